@@ -1,0 +1,93 @@
+#include "platform/core/assets.h"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace rt {
+
+namespace {
+struct Catalogue {
+  bool loaded = false;
+  std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
+  std::map<std::string, std::shared_ptr<const Material>, std::less<>> materials;
+  std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures;
+};
+Catalogue& cat() {
+  static Catalogue c;
+  return c;
+}
+
+Color colorFrom(const nlohmann::json& j, Color def) {
+  if (!j.is_array() || j.size() < 3) return def;
+  Color c;
+  c.r = j[0].get<float>();
+  c.g = j[1].get<float>();
+  c.b = j[2].get<float>();
+  c.a = j.size() > 3 ? j[3].get<float>() : 1.0f;
+  return c;
+}
+
+void load() {
+  auto& c = cat();
+  c = Catalogue{};
+  c.loaded = true;
+  auto dir =
+      Engine::exists() ? Engine::get().assetDir() : std::filesystem::path(ROADTEST_ASSET_DIR);
+  auto path = dir / "assets.json";
+  std::ifstream in(path);
+  if (!in) return;
+  try {
+    auto j = nlohmann::json::parse(in);
+    for (auto& [name, v] : j.value("clips", nlohmann::json::object()).items()) {
+      auto a = std::make_shared<AudioClip>();
+      a->name = name;
+      a->length = v.value("length", 1.0f);
+      a->file = v.value("file", "");
+      a->synth = v.value("synth", "");
+      c.clips[name] = a;
+    }
+    for (auto& [name, v] : j.value("materials", nlohmann::json::object()).items()) {
+      auto m = std::make_shared<Material>();
+      m->name = name;
+      m->color = colorFrom(v.value("color", nlohmann::json()), Color::white());
+      m->color2 = colorFrom(v.value("color2", nlohmann::json()), m->color);
+      c.materials[name] = m;
+    }
+    for (auto& [name, v] : j.value("textures", nlohmann::json::object()).items()) {
+      auto t = std::make_shared<Texture>();
+      t->name = name;
+      t->file = v.is_string() ? v.get<std::string>() : v.value("file", "");
+      c.textures[name] = t;
+    }
+  } catch (const nlohmann::json::exception& e) {
+    Log::error(path.string() + ": " + e.what());
+  }
+}
+
+template <class M>
+auto lookup(M& m, std::string_view name) -> typename M::mapped_type {
+  if (!cat().loaded) load();
+  auto it = m.find(name);
+  return it == m.end() ? nullptr : it->second;
+}
+}  // namespace
+
+std::shared_ptr<const AudioClip> Assets::clip(std::string_view n) {
+  return lookup(cat().clips, n);
+}
+std::shared_ptr<const Material> Assets::material(std::string_view n) {
+  return lookup(cat().materials, n);
+}
+std::shared_ptr<const Texture> Assets::texture(std::string_view n) {
+  return lookup(cat().textures, n);
+}
+void Assets::reload() {
+  load();
+}
+
+}  // namespace rt

@@ -1,0 +1,64 @@
+// Weak references between scene objects and scripts.
+//
+// Every Object owns a small anchor block that points back at it. A Handle shares the anchor, so it
+// reads empty as soon as the object is gone, however many copies of it scripts keep (a static
+// `instance` included). Destroying is deferred to the end of the frame, so a handle stays valid for
+// the rest of the frame in which destroy was asked for.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace rt {
+
+class Object;
+
+struct Anchor {
+  Object* target = nullptr;
+};
+
+class Object {
+ public:
+  Object() : anchor_(std::make_shared<Anchor>(Anchor{this})) {}
+  virtual ~Object() { anchor_->target = nullptr; }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const std::shared_ptr<Anchor>& anchor() const { return anchor_; }
+  // True from the moment destroy is asked for until the object is gone at the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Engine;
+  std::shared_ptr<Anchor> anchor_;
+  bool destroyPending_ = false;
+};
+
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(T* p) : anchor_(p ? static_cast<const Object*>(p)->anchor() : nullptr) {}
+  template <class U>
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& o) : Handle(o.get()) {}
+
+  T* get() const { return anchor_ && anchor_->target ? static_cast<T*>(anchor_->target) : nullptr; }
+  T* operator->() const {
+    T* p = get();
+    assert(p && "dereferencing an empty handle");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Handle& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { anchor_.reset(); }
+
+ private:
+  std::shared_ptr<Anchor> anchor_;
+};
+
+}  // namespace rt
