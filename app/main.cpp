@@ -1,3 +1,92 @@
-int main() {
+// roadtest: the game. Opens a window where there is a display and the front end is built;
+// otherwise, or with --headless, runs the same game without drawing.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "options.h"
+#include "platform/automation/scenario.h"
+#include "platform/core/app.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/systems.h"
+#include "platform/store/data_dir.h"
+#include "platform/store/prefs.h"
+#include "platform/store/sqlite_store.h"
+
+#ifdef ROADTEST_HAS_FRONTEND
+#include "platform/sdl/frontend.h"
+#endif
+
+namespace {
+
+bool haveDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
+
+int runHeadless(rt::Engine& engine, const roadtest::Options& o) {
+  if (!o.scenario.empty()) {
+    rt::ScenarioRunner runner(engine, std::cout);
+    rt::ScenarioResult r = runner.runFile(o.scenario);
+    if (!r.ok) {
+      std::cerr << "scenario failed: " << r.error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  std::string first = o.scene;
+  if (first.empty() && !engine.buildList().empty()) first = engine.buildList().front();
+  if (first.empty()) {
+    rt::Log::error("no scene to start: the build list is empty and --scene was not given");
+    return 1;
+  }
+  if (!engine.loadSceneNow(first)) return 1;
+  const double dt = 1.0 / 60.0;
+  if (o.frames) {
+    for (int i = 0; i < *o.frames && !rt::App::headless().quitRequested; ++i) engine.runFrame(dt);
+  } else {
+    double limit = o.seconds.value_or(600.0);
+    for (double t = 0; t < limit && !rt::App::headless().quitRequested; t += dt)
+      engine.runFrame(dt);
+  }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  roadtest::Options o = roadtest::parseOptions(argc, argv);
+  if (o.help || !o.error.empty()) {
+    if (!o.error.empty()) std::cerr << "roadtest: " << o.error << "\n";
+    std::cerr << roadtest::usageText();
+    return o.error.empty() ? 0 : 2;
+  }
+
+  rt::Log::setStderr(!o.quiet);
+  auto dir = rt::dataDir(o.dataDir);
+  if (!o.freshStore) rt::Log::setFile(dir / "roadtest.log");
+  std::unique_ptr<rt::PrefStore> store =
+      o.freshStore ? rt::makeMemoryStore() : rt::openSqliteStore(dir / "prefs.db");
+  rt::Prefs::use(store.get());
+
+  int status = 0;
+  {
+    rt::Engine engine;
+    rt::EngineSystems systems(engine);
+    bool window = !o.headless && haveDisplay();
+#ifdef ROADTEST_HAS_FRONTEND
+    if (window) status = rt::runWindow(engine, o.scene, o.scenario, o.screenshot, o.after);
+#else
+    if (window && !o.headless)
+      rt::Log::debug("built without the desktop front end: running headless");
+    window = false;
+#endif
+    if (!window) status = runHeadless(engine, o);
+  }
+  store->commit();
+  rt::Prefs::use(nullptr);
+  rt::Log::setFile({});
+  return status;
 }

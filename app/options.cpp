@@ -1,0 +1,63 @@
+#include "options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace roadtest {
+
+const char* usageText() {
+  return "usage: roadtest [options]\n"
+         "  --headless            run without a window (also the default when there is no "
+         "display)\n"
+         "  --scene NAME          start in this scene instead of the first of the build list\n"
+         "  --scenario FILE       play a scenario file; exit status 1 at the first failed line\n"
+         "  --frames N            headless: run N frames, then quit\n"
+         "  --seconds S           headless: run S seconds of real time, then quit\n"
+         "  --data-dir DIR        where the store and the log live (or $ROADTEST_DATA_DIR)\n"
+         "  --fresh-store         keep preferences in memory only, starting empty\n"
+         "  --screenshot FILE     window: write a PNG after --after seconds, then quit\n"
+         "  --after SECONDS       when to take the screenshot (default 3)\n"
+         "  --quiet               no debug lines on stderr\n";
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options o;
+  auto value = [&](int& i, std::string_view flag) -> const char* {
+    if (i + 1 >= argc) {
+      o.error = std::string(flag) + " needs a value";
+      return nullptr;
+    }
+    return argv[++i];
+  };
+  for (int i = 1; i < argc && o.error.empty(); ++i) {
+    std::string_view a = argv[i];
+    const char* v = nullptr;
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--fresh-store")
+      o.freshStore = true;
+    else if (a == "--quiet")
+      o.quiet = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--scene") {
+      if ((v = value(i, a))) o.scene = v;
+    } else if (a == "--scenario") {
+      if ((v = value(i, a))) o.scenario = v;
+    } else if (a == "--data-dir") {
+      if ((v = value(i, a))) o.dataDir = v;
+    } else if (a == "--screenshot") {
+      if ((v = value(i, a))) o.screenshot = v;
+    } else if (a == "--after") {
+      if ((v = value(i, a))) o.after = std::atof(v);
+    } else if (a == "--frames") {
+      if ((v = value(i, a))) o.frames = std::atoi(v);
+    } else if (a == "--seconds") {
+      if ((v = value(i, a))) o.seconds = std::atof(v);
+    } else
+      o.error = "unknown option " + std::string(a);
+  }
+  return o;
+}
+
+}  // namespace roadtest

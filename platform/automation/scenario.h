@@ -1,0 +1,55 @@
+// The headless scenario runner: plays a scenario file line by line against the running engine,
+// writes a transcript of one JSON object a line, and stops at the first failed expectation.
+// The language is described in docs/scenarios.md.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/core/value.h"
+
+namespace rt {
+
+class Engine;
+class GameObject;
+class Component;
+struct FieldInfo;
+
+struct ScenarioResult {
+  bool ok = true;
+  int failedLine = 0;
+  std::string error;
+};
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(Engine& engine, std::ostream& transcript);
+
+  ScenarioResult runFile(const std::filesystem::path& file);
+  // `baseDir` resolves relative paths named in the text.
+  ScenarioResult runText(std::string_view text, std::string label,
+                         const std::filesystem::path& baseDir = {});
+
+  // The real step of each frame the runner drives (default 1/60 s).
+  double frameStep = 1.0 / 60.0;
+  // Extra commands a front end or a test adds: return false with `error` set to fail.
+  using Command = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
+  void addCommand(std::string name, Command command);
+  // Called after every frame the runner drives (the window redraws, say).
+  std::function<void()> afterFrame;
+
+ private:
+  struct Impl;
+  Engine& engine_;
+  std::ostream& out_;
+  std::vector<std::pair<std::string, Command>> extra_;
+};
+
+// Finds an object for a scenario: a path from a root ("Canvas/Menu/Play"), or "@Class" for the
+// first live object with a script of that class, optionally followed by "/child/path".
+GameObject* findForScenario(Engine& engine, std::string_view path);
+
+}  // namespace rt

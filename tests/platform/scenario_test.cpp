@@ -1,0 +1,63 @@
+// The scenario runner: a transcript line per command, and a stop at the first failure naming its line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/automation/scenario.h"
+#include "platform/core/engine.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/ui.h"
+#include "probe.h"
+
+namespace rt::test {
+namespace {
+
+TEST(Scenario, StopsAtTheFirstFailedLineAndNamesIt) {
+  Engine engine;
+  ASSERT_TRUE(engine.loadSceneText(R"({"objects": [
+      {"name": "P", "scripts": [{"class": "Probe", "counter": 1}]},
+      {"name": "B", "scripts": [{"class": "Button", "onClick": [{"target": "P", "op": "bump"}]}]},
+      {"name": "Off", "active": false, "scripts": [{"class": "Button"}]}]})",
+                                   "s"));
+  std::ostringstream out;
+  ScenarioRunner runner(engine, out);
+  auto r = runner.runText(
+      "# comment\n"
+      "tap B\n"
+      "expect P Probe.counter 2\n"
+      "expect @Probe Probe.counter >= 2\n"
+      "call P Probe.add 5\n"
+      "expect P Probe.counter 7\n"
+      "expect P Probe.counter 8\n"
+      "expect P Probe.counter 7\n",
+      "inline");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedLine, 7);
+  EXPECT_NE(r.error.find("inline:7"), std::string::npos) << r.error;
+  std::string transcript = out.str();
+  EXPECT_EQ(std::count(transcript.begin(), transcript.end(), '\n'), 6)
+      << "one line per command up to the failure, none after:\n"
+      << transcript;
+  EXPECT_NE(transcript.find(R"("ok":false)"), std::string::npos);
+
+  struct Case {
+    const char* text;
+    const char* why;
+  } failing[] = {
+      {"tap Off\n", "hidden"},
+      {"tap Nowhere\n", "no object"},
+      {"expect P Probe.nothing 1\n", "no field"},
+      {"frobnicate\n", "unknown command"},
+      {"expect-pref int Cash 1\n", "no preference"},
+  };
+  for (auto& c : failing) {
+    std::ostringstream o;
+    ScenarioRunner r2(engine, o);
+    auto res = r2.runText(c.text, "case");
+    EXPECT_FALSE(res.ok) << c.text;
+    EXPECT_NE(res.error.find(c.why), std::string::npos) << res.error;
+  }
+}
+
+}  // namespace
+}  // namespace rt::test
