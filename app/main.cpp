@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     return o.error.empty() ? 0 : 2;
   }
 
-  rt::Log::setStderr(!o.quiet);
+  rt::Log::setStderrLevel(o.quiet ? rt::LogLevel::Error : rt::LogLevel::Debug);
   auto dir = rt::dataDir(o.dataDir);
   if (!o.freshStore) rt::Log::setFile(dir / "roadtest.log");
   std::unique_ptr<rt::PrefStore> store =

@@ -1,0 +1,93 @@
+#include "platform/store/prefs.h"
+
+namespace rt {
+
+const PrefValue* PrefMap::find(std::string_view key) const {
+  auto it = map_.find(key);
+  return it == map_.end() ? nullptr : &it->second;
+}
+
+int PrefMap::getInt(std::string_view key, int def) const {
+  const PrefValue* v = find(key);
+  const int* i = v ? std::get_if<int>(v) : nullptr;
+  return i ? *i : def;
+}
+
+float PrefMap::getFloat(std::string_view key, float def) const {
+  const PrefValue* v = find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : def;
+}
+
+std::string PrefMap::getString(std::string_view key, std::string_view def) const {
+  const PrefValue* v = find(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(def);
+}
+
+void PrefMap::set(std::string_view key, PrefValue v) {
+  auto it = map_.find(key);
+  if (it != map_.end()) {
+    it->second = std::move(v);
+  } else {
+    map_.emplace(std::string(key), std::move(v));
+  }
+}
+
+bool PrefMap::erase(std::string_view key) {
+  auto it = map_.find(key);
+  if (it == map_.end()) return false;
+  map_.erase(it);
+  return true;
+}
+
+void PrefMap::forEach(const std::function<void(const std::string&, const PrefValue&)>& fn) const {
+  for (const auto& [k, v] : map_) fn(k, v);
+}
+
+namespace {
+
+class MemoryStore final : public PrefStore {
+ public:
+  int getInt(std::string_view key, int def) const override { return map_.getInt(key, def); }
+  float getFloat(std::string_view key, float def) const override { return map_.getFloat(key, def); }
+  std::string getString(std::string_view key, std::string_view def) const override {
+    return map_.getString(key, def);
+  }
+  void setInt(std::string_view key, int v) override { map_.set(key, v); }
+  void setFloat(std::string_view key, float v) override { map_.set(key, v); }
+  void setString(std::string_view key, std::string_view v) override {
+    map_.set(key, std::string(v));
+  }
+  bool hasKey(std::string_view key) const override { return map_.has(key); }
+  void deleteKey(std::string_view key) override { map_.erase(key); }
+  void deleteAll() override { map_.clear(); }
+  void commit() override {}
+  size_t pendingWrites() const override { return 0; }
+
+ private:
+  PrefMap map_;
+};
+
+PrefStore* g_current = nullptr;
+
+PrefStore& builtinStore() {
+  static PrefStore* s = makeMemoryStore().release();  // never destroyed: safe at static teardown
+  return *s;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefStore> makeMemoryStore() {
+  return std::make_unique<MemoryStore>();
+}
+
+void Prefs::use(PrefStore* s) {
+  g_current = s;
+}
+
+PrefStore& Prefs::store() {
+  return g_current ? *g_current : builtinStore();
+}
+
+}  // namespace rt
