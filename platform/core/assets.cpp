@@ -1,5 +1,6 @@
 #include "platform/core/assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -32,13 +33,27 @@ Color colorFrom(const nlohmann::json& j, Color def) {
   return c;
 }
 
+void loadFile(const std::filesystem::path& path);
+
 void load() {
   auto& c = cat();
   c = Catalogue{};
   c.loaded = true;
   auto dir =
       Engine::exists() ? Engine::get().assetDir() : std::filesystem::path(ROADTEST_ASSET_DIR);
-  auto path = dir / "assets.json";
+  // assets.json, then every file of assets/catalogue/ in name order (one per subsystem).
+  std::vector<std::filesystem::path> files{dir / "assets.json"};
+  std::error_code ec;
+  std::vector<std::filesystem::path> extra;
+  for (auto& e : std::filesystem::directory_iterator(dir / "catalogue", ec))
+    if (e.path().extension() == ".json") extra.push_back(e.path());
+  std::sort(extra.begin(), extra.end());
+  files.insert(files.end(), extra.begin(), extra.end());
+  for (auto& path : files) loadFile(path);
+}
+
+void loadFile(const std::filesystem::path& path) {
+  auto& c = cat();
   std::ifstream in(path);
   if (!in) return;
   try {

@@ -1,0 +1,53 @@
+#include "ads/AdsHandler.h"
+
+#include "ads/LoadingAds.h"
+#include "platform/core/log.h"
+
+void AdsHandler::ShowInt(AfterLoading afterLoading, bool IsTimeScaled) {
+  rt::GameObject* overlay = Loading.get();
+  if (!overlay) return;
+  auto* loading = overlay->getComponent<LoadingAds>();
+  if (!loading) return;
+  loading->IsTimeScaled = IsTimeScaled;
+  LoadingAds::Notify = std::move(afterLoading);
+  // Already showing: the new callback is used, the sequence is not restarted.
+  overlay->setActive(true);
+}
+
+void AdsHandler::ShowRewardedAdsBoth(RewardUserDelegate _delegate) {
+  if (a == 0) {
+    ShowRewardedVideo(std::move(_delegate));
+    a = 1;
+  } else {
+    ShowRewardedInterstitialAd(std::move(_delegate));
+    a = 0;
+  }
+}
+
+void AdsHandler::ShowRewardVideo() {
+  ShowRewardedAdsBoth(bindCall(this, &AdsHandler::GiveReward));
+}
+
+// Not behind the framework's debug switch: this line is how a tester sees a reward arrive.
+void AdsHandler::GiveReward() {
+  rt::Log::debug("RewardGiven");
+}
+
+RT_REFLECT(AdsHandler, rt::Component) {
+  t.field("EnableTestModeAds", &AdsHandler::EnableTestModeAds);
+  t.field("TwoBanners", &AdsHandler::TwoBanners);
+  t.field("DisableDebugLogs", &AdsHandler::DisableDebugLogs);
+  t.field("Loading", &AdsHandler::Loading);
+  t.op("ShowRewardVideo", &AdsHandler::ShowRewardVideo);
+  t.op("GiveReward", &AdsHandler::GiveReward);
+  t.op("ShowInterstitialAd", &AdsHandler::ShowInterstitialAd);
+  t.op("LoadInterstitialAd", &AdsHandler::LoadInterstitialAd);
+  t.op("Show_SmallBanner1", &AdsHandler::Show_SmallBanner1);
+  t.op("Hide_SmallBanner1Event", &AdsHandler::Hide_SmallBanner1Event);
+  t.op("Show_SmallBanner2", &AdsHandler::Show_SmallBanner2);
+  t.op("Hide_SmallBanner2Event", &AdsHandler::Hide_SmallBanner2Event);
+  t.op("LoadMediumBanner", &AdsHandler::LoadMediumBanner);
+  t.op("HideMediumBannerEvent", &AdsHandler::HideMediumBannerEvent);
+  t.op("LoadRewardedVideo", &AdsHandler::LoadRewardedVideo);
+  t.op("LoadRewardedInterstitial", &AdsHandler::LoadRewardedInterstitial);
+}
