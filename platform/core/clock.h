@@ -15,6 +15,10 @@ struct Clock {
   bool inFixed = false;
 };
 
-Clock& clock();
+// A plain global, constant-initialised: the per-frame calls read it without a guard.
+inline Clock gClock;
+inline Clock& clock() {
+  return gClock;
+}
 
 }  // namespace rt::detail
