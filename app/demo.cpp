@@ -3,6 +3,7 @@
 // own scenes take the first place in the build list.
 #include <cmath>
 
+#include "platform/bodies/bodies.h"
 #include "platform/core/app.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -67,3 +68,39 @@ RT_REFLECT(DemoNarrator, rt::Component) {
   t.field("duration", &DemoNarrator::duration);
   t.op("tick", &DemoNarrator::tick);
 }
+
+namespace roadtest {
+
+// A trigger volume of the physics demo that says what passes through it.
+class DemoVolume : public rt::Component {
+ public:
+  void onTriggerEnter(rt::Collider& other) override {
+    stays_ = 0;
+    rt::Log::debug("demo: " + name() + ": enter " + other.gameObject().tag());
+  }
+  void onTriggerStay(rt::Collider&) override { ++stays_; }
+  void onTriggerExit(rt::Collider& other) override {
+    rt::Log::debug("demo: " + name() + ": exit " + other.gameObject().tag() + " after " +
+                   std::to_string(stays_) + " stays");
+  }
+
+ private:
+  int stays_ = 0;
+};
+
+// On the demo's car: says what it runs into (the road itself is not news).
+class DemoCrash : public rt::Component {
+ public:
+  void onCollisionEnter(const rt::Collision& c) override {
+    if (c.gameObject && !c.gameObject->compareTag("Untagged"))
+      rt::Log::debug("demo: the car hit " + c.gameObject->name() + " (" + c.gameObject->tag() +
+                     ")");
+  }
+};
+
+}  // namespace roadtest
+
+using roadtest::DemoCrash;
+using roadtest::DemoVolume;
+RT_REFLECT(DemoVolume, rt::Component) {}
+RT_REFLECT(DemoCrash, rt::Component) {}

@@ -284,6 +284,23 @@ class TypeBuilder {
     return *this;
   }
 
+  // A value scripts and scenarios may read but not set (a speed, a count).
+  template <class C, class G>
+  TypeBuilder& readOnly(const char* name, G (C::*getter)() const) {
+    using F = std::remove_cvref_t<G>;
+    FieldInfo f;
+    f.name = name;
+    f.typeName = Codec<F>::name;
+    f.set = [n = std::string(name)](void*, const Value&, DecodeContext& ctx) {
+      return ctx.fail(n + " is read-only");
+    };
+    f.get = [getter](const void* self) {
+      return Codec<F>::encode((self_(const_cast<void*>(self))->*getter)());
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   // A static member, settable and readable by name (the scene sets it when it loads).
   template <class F>
   TypeBuilder& staticField(const char* name, F* variable) {

@@ -230,10 +230,8 @@ class Builder {
       o = buildTemplate(*tpl, parent, path);
       if (!o) return nullptr;
       if (nameV) o->setName(name);
-      if (desc.find("scripts")) {
-        fail(path, "a template copy takes no scripts of its own");
-        return nullptr;
-      }
+      // Scripts listed on a copy are added to its root, after the template's own.
+      if (!addScripts(desc, o, path)) return nullptr;
     } else {
       if (!nameV) {
         fail(path, "an object needs a \"name\"");
