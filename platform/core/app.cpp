@@ -7,25 +7,31 @@
 
 namespace rt {
 
-bool isOpenableUrl(std::string_view url) {
-  if (url.empty() || url.front() == '-') return false;
+std::optional<std::string> openableUrl(std::string_view url) {
+  auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!url.empty() && edge(url.front())) url.remove_prefix(1);
+  while (!url.empty() && edge(url.back())) url.remove_suffix(1);
+  if (url.empty() || url.front() == '-') return std::nullopt;
   for (char c : url)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
   auto starts = [&](std::string_view p) {
-    if (url.size() < p.size()) return false;
+    if (url.size() <= p.size()) return false;
     for (size_t i = 0; i < p.size(); ++i)
       if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
     return true;
   };
-  return (starts("http://") && url.size() > 7) || (starts("https://") && url.size() > 8);
+  if (!starts("http://") && !starts("https://")) return std::nullopt;
+  return std::string(url);
 }
 
 bool HeadlessApp::openUrl(std::string_view url) {
-  if (!isOpenableUrl(url)) {
+  requestedUrls.emplace_back(url);
+  auto ok = openableUrl(url);
+  if (!ok) {
     Log::error("refused to open " + Value(url).toString() + ": only http and https addresses");
     return false;
   }
-  openedUrls.emplace_back(url);
+  openedUrls.push_back(*ok);
   return true;
 }
 

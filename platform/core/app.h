@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,14 @@ class AppServices {
   virtual std::shared_ptr<const Material> sky() const = 0;
 };
 
-// True for an address the game may hand to the system: http(s), no control characters, not an
-// option-looking string.
-bool isOpenableUrl(std::string_view url);
+// The address the game may hand to the system, or nothing. Leading and trailing spaces and
+// control characters are dropped first, as every URL parser does (a link fetched from a text file
+// often ends in a line break); what is left must be http(s), with no control character inside and
+// not starting with '-'.
+std::optional<std::string> openableUrl(std::string_view url);
+inline bool isOpenableUrl(std::string_view url) {
+  return openableUrl(url).has_value();
+}
 
 class HeadlessApp : public AppServices {
  public:
@@ -58,7 +64,8 @@ class HeadlessApp : public AppServices {
   std::shared_ptr<const Material> sky() const override { return skyMaterial; }
 
   bool quitRequested = false;
-  std::vector<std::string> openedUrls;
+  std::vector<std::string> requestedUrls;  // exactly as asked
+  std::vector<std::string> openedUrls;     // as handed to the system
   std::string appIdentifier = "com.roadtest.drivingschool";
   std::string appVersion = ROADTEST_VERSION;
   Reachability network = Reachability::ViaLocalArea;

@@ -1,9 +1,11 @@
-// The scenario runner: a transcript line per command, and a stop at the first failure naming its line.
+// The scenario runner: a transcript line per command, and a stop at the first failure naming its
+// line.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "platform/automation/scenario.h"
+#include "platform/core/app.h"
 #include "platform/core/engine.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
@@ -56,6 +58,37 @@ TEST(Scenario, StopsAtTheFirstFailedLineAndNamesIt) {
     auto res = r2.runText(c.text, "case");
     EXPECT_FALSE(res.ok) << c.text;
     EXPECT_NE(res.error.find(c.why), std::string::npos) << res.error;
+  }
+}
+
+}  // namespace
+}  // namespace rt::test
+
+namespace rt::test {
+namespace {
+
+TEST(AppServices, OnlyHttpAddressesOpenAndEdgesAreTrimmed) {
+  struct Case {
+    const char* url;
+    const char* opened;  // null: refused
+  } cases[] = {
+      {"https://example.org/game", "https://example.org/game"},
+      {"HTTP://example.org", "HTTP://example.org"},
+      {"https://example.org/game\n", "https://example.org/game"},
+      {"  http://example.org \r\n", "http://example.org"},
+      {"file:///etc/passwd", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"-https://example.org", nullptr},
+      {"https://exa\nmple.org", nullptr},
+      {"https://", nullptr},
+      {"", nullptr},
+  };
+  for (auto& c : cases) {
+    auto got = openableUrl(c.url);
+    if (c.opened)
+      EXPECT_EQ(got.value_or("(refused)"), c.opened) << c.url;
+    else
+      EXPECT_FALSE(got) << c.url;
   }
 }
 
