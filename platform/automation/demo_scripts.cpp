@@ -1,6 +1,6 @@
-// The demo scene's one script: a car that drives down a road past posts, narrated in the log.
-// It shows the runtime at work (scene file, routines, delayed calls, time scale) until the game's
-// own scenes take the first place in the build list.
+// The demo scenes' scripts: a narrated drive down a road (scene files, routines, delayed calls,
+// time scale) and the physics demo's volumes and crash reporter. They stand in for the game until
+// its own scenes lead the build list, and the tests use them as a known scene.
 #include <cmath>
 
 #include "platform/bodies/bodies.h"
