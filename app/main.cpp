@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "options.h"
 #include "platform/automation/scenario.h"
@@ -36,8 +37,9 @@ int runHeadless(rt::Engine& engine, const roadtest::Options& o) {
     }
     return 0;
   }
-  std::string first = o.scene;
-  if (first.empty() && !engine.buildList().empty()) first = engine.buildList().front();
+  // Headless without a scene: the narrated demo drive, so a player without a display sees what
+  // the game does; with --scene, that scene (the first of the build list is the splash).
+  std::string first = o.scene.empty() ? "Demo" : o.scene;
   if (first.empty()) {
     rt::Log::error("no scene to start: the build list is empty and --scene was not given");
     return 1;
@@ -77,7 +79,14 @@ int main(int argc, char** argv) {
     rt::EngineSystems systems(engine);
     bool window = !o.headless && haveDisplay();
 #ifdef ROADTEST_HAS_FRONTEND
-    if (window) status = rt::runWindow(engine, o.scene, o.scenario, o.screenshot, o.after);
+    if (window) {
+      // A display that cannot open a window (no OpenGL 3.3, a dead X server): the headless game.
+      std::optional<int> shown = rt::runWindow(engine, o.scene, o.scenario, o.screenshot, o.after);
+      if (shown)
+        status = *shown;
+      else
+        window = false;
+    }
 #else
     if (window && !o.headless)
       rt::Log::debug("built without the desktop front end: running headless");

@@ -58,7 +58,8 @@ void loadFile(const std::filesystem::path& path) {
   if (!in) return;
   try {
     auto j = nlohmann::json::parse(in);
-    for (auto& [name, v] : j.value("clips", nlohmann::json::object()).items()) {
+    const nlohmann::json clipsList = j.value("clips", nlohmann::json::object());
+    for (auto& [name, v] : clipsList.items()) {
       auto a = std::make_shared<AudioClip>();
       a->name = name;
       a->length = v.value("length", 1.0f);
@@ -66,14 +67,16 @@ void loadFile(const std::filesystem::path& path) {
       a->synth = v.value("synth", "");
       c.clips[name] = a;
     }
-    for (auto& [name, v] : j.value("materials", nlohmann::json::object()).items()) {
+    const nlohmann::json materialsList = j.value("materials", nlohmann::json::object());
+    for (auto& [name, v] : materialsList.items()) {
       auto m = std::make_shared<Material>();
       m->name = name;
       m->color = colorFrom(v.value("color", nlohmann::json()), Color::white());
       m->color2 = colorFrom(v.value("color2", nlohmann::json()), m->color);
       c.materials[name] = m;
     }
-    for (auto& [name, v] : j.value("textures", nlohmann::json::object()).items()) {
+    const nlohmann::json texturesList = j.value("textures", nlohmann::json::object());
+    for (auto& [name, v] : texturesList.items()) {
       auto t = std::make_shared<Texture>();
       t->name = name;
       t->file = v.is_string() ? v.get<std::string>() : v.value("file", "");

@@ -2,6 +2,7 @@
 // errors a designer sees for a broken file.
 #include <gtest/gtest.h>
 
+#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
@@ -97,6 +98,23 @@ TEST_F(SceneFiles, MissingSceneKeepsTheCurrentOne) {
   EXPECT_NE(engine.find("Stay"), nullptr);
   EXPECT_TRUE(logs.contains("NoSuchScene", LogLevel::Error));
   EXPECT_TRUE(logs.contains("not a scene of the game", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace rt::test
+
+namespace rt::test {
+namespace {
+
+TEST(Catalogue, SoundsMaterialsAndPicturesLoadByName) {
+  Engine engine;
+  LogCapture logs;
+  Assets::reload();
+  ASSERT_NE(Assets::clip("click"), nullptr);
+  EXPECT_GT(Assets::clip("click")->length, 0.0f);
+  ASSERT_NE(Assets::material("Sky_Day"), nullptr);
+  EXPECT_EQ(Assets::material("NoSuchMaterial"), nullptr);
+  EXPECT_FALSE(logs.contains("assets", LogLevel::Error)) << "the shipped catalogue reads cleanly";
 }
 
 }  // namespace
