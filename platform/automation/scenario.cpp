@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_data.h"
 #include "platform/core/time.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
@@ -16,33 +17,6 @@
 namespace rt {
 
 namespace {
-
-Value valueFromJson(const nlohmann::json& j) {
-  using T = nlohmann::json::value_t;
-  switch (j.type()) {
-    case T::boolean:
-      return Value(j.get<bool>());
-    case T::number_integer:
-    case T::number_unsigned:
-      return Value(j.get<int64_t>());
-    case T::number_float:
-      return Value(j.get<double>());
-    case T::string:
-      return Value(j.get<std::string>());
-    case T::array: {
-      Value::List l;
-      for (auto& e : j) l.push_back(valueFromJson(e));
-      return Value(std::move(l));
-    }
-    case T::object: {
-      Value::Map m;
-      for (auto it = j.begin(); it != j.end(); ++it) m.emplace(it.key(), valueFromJson(it.value()));
-      return Value(std::move(m));
-    }
-    default:
-      return Value();
-  }
-}
 
 // Splits a line into words; quoted strings and bracketed JSON stay whole.
 std::vector<std::string> tokenize(std::string_view line) {
@@ -78,18 +52,15 @@ std::vector<std::string> tokenize(std::string_view line) {
 }
 
 bool parseValue(const std::string& text, Value& out, std::string& error) {
-  try {
-    out = valueFromJson(nlohmann::json::parse(text));
+  std::string jsonError;
+  if (parseJsonValue(text, out, jsonError)) return true;
+  // A bare word reads as a string, so `expect-scene T1_L0` needs no quotes.
+  if (!text.empty() && text.front() != '"' && text.front() != '[' && text.front() != '{') {
+    out = Value(text);
     return true;
-  } catch (const nlohmann::json::exception&) {
-    // A bare word reads as a string, so `expect-scene T1_L0` needs no quotes.
-    if (!text.empty() && text.front() != '"' && text.front() != '[' && text.front() != '{') {
-      out = Value(text);
-      return true;
-    }
-    error = "not a value: " + text;
-    return false;
   }
+  error = "not a value: " + text;
+  return false;
 }
 
 nlohmann::json toJson(const Value& v) {

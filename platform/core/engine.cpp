@@ -482,21 +482,24 @@ void Engine::applyPendingLoad() {
   load->progress_ = 0.9f;
   if (!load->allowActivation) return;
   pendingLoad_.reset();
+  if (!activateScene(*load->data, load->name)) load->failed_ = true;
+  load->progress_ = 1.0f;
+  load->done_ = true;
+}
+
+bool Engine::activateScene(const SceneData& data, std::string name) {
   unloadScene();
   ++sceneSerial_;
+  activeScene_ = std::move(name);
   std::vector<GameObject*> roots;
   std::string error;
   BuildOptions opts;
   opts.scene = sceneSerial_;
-  activeScene_ = load->name;
-  if (!buildObjects(*this, *load->data, opts, roots, error)) {
-    Log::error(error);
-    load->failed_ = true;
-  }
+  bool ok = buildObjects(*this, data, opts, roots, error);
+  if (!ok) Log::error(error);
   for (GameObject* r : roots) release(r);
-  load->progress_ = 1.0f;
-  load->done_ = true;
   if (onSceneLoaded) onSceneLoaded(activeScene_);
+  return ok;
 }
 
 void Engine::unloadScene() {
@@ -514,19 +517,7 @@ void Engine::unloadScene() {
 
 bool Engine::loadSceneNow(std::string_view name) {
   auto data = readScene(name);
-  if (!data) return false;
-  unloadScene();
-  ++sceneSerial_;
-  activeScene_ = std::string(name);
-  std::vector<GameObject*> roots;
-  std::string error;
-  BuildOptions opts;
-  opts.scene = sceneSerial_;
-  bool ok = buildObjects(*this, *data, opts, roots, error);
-  if (!ok) Log::error(error);
-  for (GameObject* r : roots) release(r);
-  if (onSceneLoaded) onSceneLoaded(activeScene_);
-  return ok;
+  return data && activateScene(*data, std::string(name));
 }
 
 bool Engine::loadSceneFile(const std::filesystem::path& file) {
@@ -536,16 +527,7 @@ bool Engine::loadSceneFile(const std::filesystem::path& file) {
     Log::error(error);
     return false;
   }
-  unloadScene();
-  ++sceneSerial_;
-  activeScene_ = file.stem().string();
-  std::vector<GameObject*> roots;
-  BuildOptions opts;
-  opts.scene = sceneSerial_;
-  bool ok = buildObjects(*this, *data, opts, roots, error);
-  if (!ok) Log::error(error);
-  for (GameObject* r : roots) release(r);
-  return ok;
+  return activateScene(*data, file.stem().string());
 }
 
 bool Engine::loadSceneText(std::string_view json, std::string_view label, std::string sceneName) {
@@ -555,16 +537,7 @@ bool Engine::loadSceneText(std::string_view json, std::string_view label, std::s
     Log::error(error);
     return false;
   }
-  unloadScene();
-  ++sceneSerial_;
-  activeScene_ = sceneName.empty() ? std::string(label) : std::move(sceneName);
-  std::vector<GameObject*> roots;
-  BuildOptions opts;
-  opts.scene = sceneSerial_;
-  bool ok = buildObjects(*this, *data, opts, roots, error);
-  if (!ok) Log::error(error);
-  for (GameObject* r : roots) release(r);
-  return ok;
+  return activateScene(*data, sceneName.empty() ? std::string(label) : std::move(sceneName));
 }
 
 std::string Engine::checkSceneFile(const std::filesystem::path& file) {

@@ -165,6 +165,8 @@ class Engine {
 
   void readBuildList();
   void applyPendingLoad();
+  // Replaces the loaded scene (survivors stay) with `data`'s objects, woken in scene order.
+  bool activateScene(const SceneData& data, std::string name);
   void unloadScene();
   void runStarts();
   void runFixedSteps(double gameDt);

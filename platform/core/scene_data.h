@@ -19,6 +19,9 @@ struct SceneData {
   Value objects;      // list of object descriptions
 };
 
+// JSON text to a Value (numbers keep whether they were integers). False with `error` on bad JSON.
+bool parseJsonValue(std::string_view text, Value& out, std::string& error);
+
 // Parses a scene or template file. On failure returns null and sets `error` ("file: why").
 std::shared_ptr<SceneData> parseSceneFile(const std::filesystem::path& file, std::string& error);
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, std::string label,

@@ -61,6 +61,16 @@ bool readFile(const std::filesystem::path& file, std::string& text, std::string&
 
 }  // namespace
 
+bool parseJsonValue(std::string_view text, Value& out, std::string& error) {
+  try {
+    out = fromJson(nlohmann::json::parse(text.begin(), text.end()));
+    return true;
+  } catch (const nlohmann::json::parse_error& e) {
+    error = e.what();
+    return false;
+  }
+}
+
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, std::string label,
                                           std::string& error) {
   nlohmann::json j;
