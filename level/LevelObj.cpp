@@ -1,0 +1,3 @@
+#include "level/LevelObj.h"
+
+RT_REFLECT(LevelObj, rt::Component) {}
