@@ -109,7 +109,7 @@ void GameManager::onEnable() {
 }
 
 void GameManager::start() {
-  if (auto* controller = rt::findFirst<rt::CarController>()) car = &controller->gameObject();
+  if (auto* controller = rt::findPlayerCar()) car = &controller->gameObject();
   startEngine();
   instance = this;
   if (auto* root = rt::findFirst<LevelObj>()) LevelObject = &root->gameObject();
@@ -180,7 +180,7 @@ void GameManager::revive() {
   // The failed panel's sound may have hidden the car, and a search sees only live objects: then
   // the car to replace is the one this controller holds.
   rt::GameObject* old = nullptr;
-  if (auto* controller = rt::findFirst<rt::CarController>()) old = &controller->gameObject();
+  if (auto* controller = rt::findPlayerCar()) old = &controller->gameObject();
   if (!old) old = car.get();
   if (old) rt::destroy(old);
   if (!checkPoint)
@@ -201,7 +201,7 @@ void GameManager::NextBtn() {
 }
 
 void GameManager::carNos() {
-  auto* controller = rt::findFirst<rt::CarController>();
+  auto* controller = rt::findPlayerCar();
   if (!controller) return;
   // Along the controller's own backward axis, not the car's: the scene turns the controller so
   // that this is the way the road runs.

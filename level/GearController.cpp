@@ -7,7 +7,7 @@ void GearController::start() {
 
 rt::CarController* GearController::car() const {
   if (rt::CarController* set = player.get()) return set;
-  return rt::findFirst<rt::CarController>();
+  return rt::findPlayerCar();
 }
 
 void GearController::toNeutral() {

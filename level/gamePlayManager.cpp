@@ -30,7 +30,7 @@ void gamePlayManager::applyStoredSteering() {
 }
 
 void gamePlayManager::update() {
-  if (!activePlayer) activePlayer = rt::findFirst<rt::CarController>();
+  if (!activePlayer) activePlayer = rt::findPlayerCar();
   if (rt::CarController* car = activePlayer.get()) judgeSeatBelt(car->speed());
 }
 

@@ -146,6 +146,15 @@ void CarController::onDestroy() {
   vehicle_ = {};
 }
 
+CarController* findPlayerCar() {
+  CarController* any = nullptr;
+  for (CarController* c : Engine::get().findAll<CarController>()) {
+    if (c->playerControlled) return c;
+    if (!any) any = c;
+  }
+  return any;
+}
+
 CarController* Dashboard::playerCar() const {
   for (CarController* c : Engine::get().findAll<CarController>())
     if (c->playerControlled) return c;

@@ -83,6 +83,11 @@ class CarController : public Component {
   void readPlayerInput();
 };
 
+// "The first car of the scene" as the game means it: the first live player-driven car in creation
+// order, or, when no car is player-driven, the first live car. A race opponent placed in the scene
+// before the player's car is spawned is therefore never taken for the player's.
+CarController* findPlayerCar();
+
 // Follows the player's car from behind; widens the view with speed between the two fields of
 // view. Switching the component off leaves the camera where it is.
 class ChaseCamera : public Component {

@@ -320,13 +320,21 @@ TEST_F(StoreTest, KilledProcessNeverLosesACommittedFrame) {
       }
     }
     close(fds[1]);
+    std::string bytes;
+    // Every other round waits for the child's first commit before the random delay, so a busy
+    // machine (the whole suite in parallel) cannot leave every kill before the first frame; the
+    // other rounds may kill it anywhere, opening the store included.
+    if (round % 2 == 0) {
+      int first = 0;
+      if (read(fds[0], &first, sizeof first) == sizeof first)
+        bytes.append(reinterpret_cast<const char*>(&first), sizeof first);
+    }
     usleep(static_cast<useconds_t>(delayUs(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "child ended by itself, status " << status;
-    std::string bytes;
     char buf[4096];
     for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) bytes.append(buf, size_t(n));
     close(fds[0]);

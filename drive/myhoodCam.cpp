@@ -1,0 +1,5 @@
+#include "drive/myhoodCam.h"
+
+#include "platform/core/reflect.h"
+
+RT_REFLECT(myhoodCam, rt::Component) {}
