@@ -1,0 +1,169 @@
+#include "platform/http/curl_http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/core/log.h"
+#include "platform/core/value.h"
+#include "platform/http/http_address.h"
+#include "platform/http/picture_decode.h"
+
+namespace rt {
+namespace {
+
+// What one transfer's callbacks share with the worker that runs it.
+struct Transfer {
+  std::string body;
+  size_t limit = 0;
+  bool tooLarge = false;
+  const std::atomic<bool>* stopping = nullptr;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (n > t->limit - t->body.size()) {
+    t->tooLarge = true;
+    return 0;  // anything but n aborts the transfer
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
+}
+
+std::string inQuotes(const std::string& url) {
+  return Value(url).toString();
+}
+
+void configure(CURL* c, const HttpTarget& target, const HttpSettings& s, Transfer& t,
+               char* errorText) {
+  const bool local = target.kind == HttpTarget::Kind::LocalFile;
+  curl_easy_setopt(c, CURLOPT_URL, target.url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, local ? "file" : "http,https");
+  // Never "file": a server must not be able to send the game to the player's disk.
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, local ? 0L : 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, s.maxRedirects);
+  // Workers must not take signals: libcurl's own time-outs would otherwise use SIGALRM.
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedBytesPerSecond);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, s.lowSpeedSeconds);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!s.environmentProxy) curl_easy_setopt(c, CURLOPT_PROXY, "");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(c, CURLOPT_USERAGENT, "Roadtest/" ROADTEST_VERSION);
+}
+
+// Failures that come from what a server sent rather than from the network are worth an error.
+void reportFailure(const std::string& url, CURLcode rc, const Transfer& t, const char* errorText,
+                   const HttpSettings& s) {
+  if (t.stopping->load()) return;
+  const std::string why = errorText[0] ? errorText : curl_easy_strerror(rc);
+  if (t.tooLarge)
+    Log::error("GET " + inQuotes(url) + " failed: the body is over " +
+               std::to_string(s.maxBodyBytes) + " bytes");
+  else if (rc == CURLE_TOO_MANY_REDIRECTS || rc == CURLE_UNSUPPORTED_PROTOCOL)
+    Log::error("GET " + inQuotes(url) + " failed: " + why);
+  else
+    Log::debug("GET " + inQuotes(url) + " failed: " + why);
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient(MainThreadQueue& queue, HttpSettings settings)
+    : queue_(queue), settings_(std::move(settings)) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& w : workers_) w.join();
+  for (auto& job : jobs_) deliver(std::move(job), {});
+}
+
+HttpRequestRef CurlHttpClient::submit(std::string url, bool picture) {
+  auto request = std::make_shared<HttpRequest>(url);
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back({request, std::move(url), picture});
+    const size_t most = static_cast<size_t>(std::max(1, settings_.workerThreads));
+    if (jobs_.size() > idle_ && workers_.size() < most) workers_.emplace_back([this] { work(); });
+  }
+  wake_.notify_one();
+  return request;
+}
+
+void CurlHttpClient::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    ++idle_;
+    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    --idle_;
+    if (stopping_) return;  // what is left is completed by the destructor
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    HttpResult result = perform(job);
+    deliver(std::move(job), std::move(result));
+    lock.lock();
+  }
+}
+
+HttpResult CurlHttpClient::perform(const Job& job) const {
+  HttpResult result;
+  const HttpTarget target = resolveHttpTarget(job.url, settings_);
+  if (target.kind == HttpTarget::Kind::Refused) {
+    Log::error("GET " + inQuotes(job.url) + " refused: " + target.reason);
+    return result;
+  }
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) {
+    Log::error("GET " + inQuotes(job.url) + " failed: libcurl could not start a transfer");
+    return result;
+  }
+  Transfer t;
+  t.limit = settings_.maxBodyBytes;
+  t.stopping = &stopping_;
+  char errorText[CURL_ERROR_SIZE] = "";
+  configure(curl.get(), target, settings_, t, errorText);
+  const CURLcode rc = curl_easy_perform(curl.get());
+  if (rc != CURLE_OK) {
+    reportFailure(job.url, rc, t, errorText, settings_);
+    return result;
+  }
+  result.connectionError = false;
+  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
+  if (!job.picture) {
+    result.text = std::move(t.body);
+    return result;
+  }
+  std::string why;
+  result.picture = decodePicture(t.body, settings_.maxPictureSide, job.url, why);
+  if (!result.picture) Log::error("GET " + inQuotes(job.url) + ": " + why);
+  return result;
+}
+
+void CurlHttpClient::deliver(Job job, HttpResult result) {
+  queue_.push([request = std::move(job.request), result = std::move(result)]() mutable {
+    request->complete(std::move(result));
+  });
+}
+
+}  // namespace rt
