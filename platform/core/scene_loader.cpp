@@ -237,7 +237,7 @@ class Builder {
     }
     GameObject* o = nullptr;
     if (auto* tpl = desc.find("template")) {
-      o = buildTemplate(*tpl, parent, path);
+      o = buildTemplate(*tpl, parent, path, parentPath.empty());
       if (!o) return nullptr;
       if (nameV) o->setName(name);
       // Scripts listed on a copy are added to its root, after the template's own.
@@ -248,7 +248,7 @@ class Builder {
         return nullptr;
       }
       o = engine_.createObject(name, parent, /*held=*/true);
-      if (!parent) roots_.push_back(o);
+      if (parentPath.empty()) roots_.push_back(o);  // a top object of this file
       if (!addScripts(desc, o, path)) return nullptr;
     }
     if (!commonKeys(desc, o, path)) return nullptr;
@@ -263,7 +263,8 @@ class Builder {
     return o;
   }
 
-  GameObject* buildTemplate(const Value& tpl, GameObject* parent, const std::string& path) {
+  GameObject* buildTemplate(const Value& tpl, GameObject* parent, const std::string& path,
+                            bool top) {
     if (!tpl.isString()) {
       fail(path, "template: expected a template name");
       return nullptr;
@@ -289,7 +290,7 @@ class Builder {
     }
     // Only the first root of a template is used; the rest would have no place in the tree.
     for (size_t i = 1; i < subRoots.size(); ++i) engine_.destroyNow(subRoots[i]);
-    if (!parent) roots_.push_back(subRoots.front());
+    if (top) roots_.push_back(subRoots.front());
     return subRoots.front();
   }
 

@@ -139,6 +139,19 @@ TEST_F(Runtime, InstantiateTemplateAtPoseAndFindFirstInCreationOrder) {
   EXPECT_TRUE(logs.contains("NoSuchThing", LogLevel::Error));
 }
 
+TEST_F(Runtime, TemplateCopiesKeepTheirOwnReferencesWhereverTheyArePlaced) {
+  ASSERT_TRUE(engine.loadSceneText(R"({"objects": [
+      {"name": "Top", "template": "Linked"},
+      {"name": "Holder", "children": [{"name": "Copy", "template": "Linked"}]}]})",
+                                   "copies"));
+  EXPECT_EQ(engine.find("Top")->getComponent<Probe>()->other.get(), engine.find("Top/Part"));
+  EXPECT_EQ(engine.find("Holder/Copy")->getComponent<Probe>()->other.get(),
+            engine.find("Holder/Copy/Part"));
+  GameObject* made = engine.instantiate("Linked", {}, {}, engine.find("Holder"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->getComponent<Probe>()->other.get(), made->child(0));
+}
+
 TEST_F(Runtime, FixedStepsFollowGameTime) {
   struct Fixed : Component {
     int steps = 0;
