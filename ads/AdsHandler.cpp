@@ -1,6 +1,7 @@
 #include "ads/AdsHandler.h"
 
 #include "ads/LoadingAds.h"
+#include "platform/ads/atomic_codec.h"
 #include "platform/core/log.h"
 
 void AdsHandler::ShowInt(AfterLoading afterLoading, bool IsTimeScaled) {
@@ -38,6 +39,12 @@ RT_REFLECT(AdsHandler, rt::Component) {
   t.field("TwoBanners", &AdsHandler::TwoBanners);
   t.field("DisableDebugLogs", &AdsHandler::DisableDebugLogs);
   t.field("Loading", &AdsHandler::Loading);
+  t.staticField("rAdStatus", &AdsHandler::rAdStatus);
+  t.staticField("riAdStatus", &AdsHandler::riAdStatus);
+  t.staticField("iAdStatus", &AdsHandler::iAdStatus);
+  t.staticField("smallBannerStatus", &AdsHandler::smallBannerStatus);
+  t.staticField("small2ndBannerStatus", &AdsHandler::small2ndBannerStatus);
+  t.staticField("mediumBannerStatus", &AdsHandler::mediumBannerStatus);
   t.op("ShowRewardVideo", &AdsHandler::ShowRewardVideo);
   t.op("GiveReward", &AdsHandler::GiveReward);
   t.op("ShowInterstitialAd", &AdsHandler::ShowInterstitialAd);

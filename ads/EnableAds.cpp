@@ -1,0 +1,5 @@
+#include "ads/EnableAds.h"
+
+RT_REFLECT(EnableAds, rt::Component) {
+  t.field("CPAdsEnableTimer", &EnableAds::CPAdsEnableTimer);
+}

@@ -1,0 +1,3 @@
+#include "ads/callingAd.h"
+
+RT_REFLECT(callingAd, rt::Component) {}

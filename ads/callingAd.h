@@ -1,0 +1,6 @@
+// Carried by scenes; does nothing when its object is shown or hidden.
+#pragma once
+
+#include "platform/core/engine.h"
+
+class callingAd : public rt::Component {};

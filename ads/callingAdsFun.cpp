@@ -1,0 +1,3 @@
+#include "ads/callingAdsFun.h"
+
+RT_REFLECT(callingAdsFun, rt::Component) {}
