@@ -1,0 +1,350 @@
+#include "platform/sdl/desktop_frontend.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <chrono>
+
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "platform/core/time.h"
+#include "platform/sdl/screenshot.h"
+
+namespace rt::desktop {
+
+Component* levelPauser(const Engine& engine) {
+  for (auto& o : engine.objects()) {
+    if (!o->live()) continue;
+    for (auto& c : o->components()) {
+      if (!c->enabled()) continue;
+      const OpInfo* op = c->type().op("Pause");
+      if (op && op->arg == ArgKind::None) return c.get();
+    }
+  }
+  return nullptr;
+}
+
+Frontend::Frontend(Engine& engine)
+    : engine_(engine), meshes_(engine.assetDir()), collector_(meshes_), inspector_(engine) {}
+
+Frontend::~Frontend() {
+  close();
+}
+
+bool Frontend::open(const FrontendOptions& options) {
+  options_ = options;
+  WindowSize size = storedWindowSize();
+  if (options.width > 0 && options.height > 0) size = {options.width, options.height};
+  if (!window_.open(options.title, size, options.vsync)) return false;
+  renderer_ = std::make_unique<SceneRenderer>();
+  if (!renderer_->init()) {
+    close();
+    return false;
+  }
+  textures_ = std::make_unique<TextureCache>(engine_.assetDir());
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  imgui_ = true;
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the inspector's layout is not worth a file in the player's folder
+  ImGui::StyleColorsDark();
+  fonts_.load();
+  io.FontDefault = fonts_.inspector();
+  ImGui_ImplSDL2_InitForOpenGL(window_.sdl(), window_.context());
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  painter_ = std::make_unique<UiPainter>(fonts_, *textures_);
+
+  // Typing goes to the game only while one of its text inputs has focus.
+  SDL_StopTextInput();
+  app_.attach(window_.sdl());
+  App::use(&app_);
+  if (options.sound) audio_.open(engine_.assetDir());
+  engine_.addSystem(this);
+  added_ = true;
+  closed_ = false;
+  return true;
+}
+
+void Frontend::close() {
+  if (added_) engine_.removeSystem(this);
+  added_ = false;
+  audio_.close();
+  if (&App::get() == &app_) App::use(nullptr);
+  for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+  pads_.clear();
+  painter_.reset();
+  if (imgui_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    imgui_ = false;
+  }
+  textures_.reset();
+  renderer_.reset();
+  window_.close();
+}
+
+const std::vector<UiNode>& Frontend::nodesForInput() {
+  if (!nodesFresh_) layoutUi(engine_, window_.size(), inputNodes_);
+  nodesFresh_ = true;
+  return inputNodes_;
+}
+
+bool Frontend::pumpEvents() {
+  if (closed_ || !window_.sdl()) return false;
+  nodesFresh_ = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        onWindowEvent(e.window);
+        break;
+      case SDL_KEYDOWN:
+        onKeyDown(e.key);
+        break;
+      case SDL_KEYUP:
+        if (options_.liveInput) controls_.keyUp(engine_, e.key.keysym.sym);
+        break;
+      case SDL_TEXTINPUT:
+        if (options_.liveInput) ui_.textTyped(e.text.text);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+        onMouse(e);
+        break;
+      default:
+        onPad(e);
+        break;
+    }
+  }
+  bool typing = ui_.typing();
+  if (typing != wasTyping_) {
+    // Typed letters are text, not driving: let go of every key first.
+    if (typing) {
+      controls_.releaseAll(engine_);
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+    wasTyping_ = typing;
+  }
+  return !closed_;
+}
+
+void Frontend::onWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window_.resized();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focusLost();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (options_.pauseOnFocusLoss) engine_.setAppPaused(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (options_.pauseOnFocusLoss && engine_.appPaused()) engine_.setAppPaused(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void Frontend::focusLost() {
+  // The button that goes up in another window never reaches this one: let go of everything now.
+  controls_.releaseAll(engine_);
+  if (touch_.down()) touch_.release(ui_.pointer());
+  if (ui_.pointerHeld()) ui_.pointerUp(nodesForInput(), {-1, -1});  // off every button: no click
+  if (!options_.pauseOnFocusLoss || Time::timeScale() == 0) return;
+  if (Component* c = levelPauser(engine_)) {
+    Log::debug("window lost focus: " + c->gameObject().path() + " " + c->type().name + ".Pause");
+    c->type().op("Pause")->call(*c, Value());
+  }
+}
+
+void Frontend::windowControl(const KeyBinding& b) {
+  switch (b.kind) {
+    case ControlKind::Help:
+      help_ = !help_;
+      break;
+    case ControlKind::Inspector:
+      inspector_.visible = !inspector_.visible;
+      break;
+    case ControlKind::Fullscreen:
+      window_.toggleFullscreen();
+      break;
+    default:
+      break;
+  }
+}
+
+void Frontend::onKeyDown(const SDL_KeyboardEvent& e) {
+  const SDL_Keycode key = e.keysym.sym;
+  const uint16_t mod = e.keysym.mod;
+  bool imguiTyping = imgui_ && ImGui::GetIO().WantCaptureKeyboard;
+  const KeyBinding* b = bindingForKey(key, mod);
+  if (options_.liveInput && ui_.typing()) {
+    // Only the keys that type nothing keep their window meaning while the player types.
+    if (b && !e.repeat && (b->kind == ControlKind::Inspector || b->kind == ControlKind::Fullscreen))
+      windowControl(*b);
+    if (key == SDLK_BACKSPACE) ui_.editKey(EditKey::Backspace);
+    if (e.repeat) return;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) ui_.editKey(EditKey::Enter);
+    if (key == SDLK_ESCAPE) ui_.editKey(EditKey::Escape);
+    return;
+  }
+  if (e.repeat || imguiTyping || !b) return;
+  if (isWindowControl(*b)) {
+    windowControl(*b);
+    return;
+  }
+  if (key == SDLK_ESCAPE && help_) {
+    help_ = false;  // Esc closes the help before it pauses anything
+    return;
+  }
+  if (options_.liveInput) controls_.keyDown(engine_, key, mod);
+}
+
+void Frontend::onMouse(const SDL_Event& e) {
+  if (!options_.liveInput) return;
+  bool imguiWants = imgui_ && ImGui::GetIO().WantCaptureMouse;
+  if (e.type == SDL_MOUSEMOTION) {
+    Vec2 p{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+    ui_.pointerMove(nodesForInput(), p);
+    touch_.move(p);
+    return;
+  }
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  Vec2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    if (imguiWants) return;
+    bool onUi = ui_.pointerDown(nodesForInput(), p);
+    nodesFresh_ = false;  // a click's bindings may have changed the UI
+    if (!onUi) touch_.press(p);
+  } else {
+    ui_.pointerUp(nodesForInput(), p);
+    nodesFresh_ = false;
+    touch_.release(p);
+  }
+}
+
+void Frontend::onPad(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_IsGameController(e.cdevice.which)) {
+        if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
+          pads_.push_back(p);
+          Log::debug(std::string("game controller: ") + SDL_GameControllerName(p));
+        }
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* p = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        std::erase(pads_, p);
+        SDL_GameControllerClose(p);
+      }
+      controls_.releaseAll(engine_);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+      for (const KeyBinding& b : kKeyMap)
+        if (b.pad == button && isWindowControl(b)) {
+          if (down) windowControl(b);
+          return;
+        }
+      if (options_.liveInput) controls_.padButton(engine_, button, down);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      if (options_.liveInput)
+        controls_.padAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis),
+                          static_cast<float>(e.caxis.value) / 32767.0f);
+      break;
+    default:
+      break;
+  }
+}
+
+void Frontend::beforeFrame() {
+  if (options_.liveInput) {
+    controls_.apply();
+    touch_.apply(window_.size().y);
+  }
+  inspector_.applyPending();
+  ui_.forgetVanished();
+  app_.reapChildren();
+  if (Mixer* m = audio_.mixer()) m->update();
+}
+
+void Frontend::render() {
+  auto t0 = std::chrono::steady_clock::now();
+  Vec2 size = window_.size();
+  int pw = 0, ph = 0;
+  window_.pixelSize(pw, ph);
+  if (pw <= 0 || ph <= 0) return;
+  collector_.collect(engine_, App::get().sky(), pw, ph);
+  renderer_->render(collector_, meshes_, pw, ph);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  layoutUi(engine_, size, drawNodes_);
+  ImDrawList* back = ImGui::GetBackgroundDrawList();
+  painter_->paint(drawNodes_, ui_, back, Time::realtime());
+  if (help_) painter_->paintHelp(back, size);
+  inspector_.frameMs = static_cast<float>(stats_.drawMs);
+  inspector_.draw();
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+  if (!shotPath_.empty()) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    shotOk_ = window_.readPixels(rgba, w, h) && writePng(shotPath_, w, h, rgba, error);
+    if (!shotOk_)
+      Log::error("screenshot " + shotPath_.string() + ": " +
+                 (error.empty() ? "the window could not be read" : error));
+    else
+      Log::debug("screenshot " + shotPath_.string() + " (" + std::to_string(w) + " x " +
+                 std::to_string(h) + ")");
+    shotPath_.clear();
+  }
+  window_.swap();
+  textures_->collect();
+
+  stats_.drawn = collector_.items().size();
+  stats_.culled = collector_.culled();
+  stats_.uiElements = drawNodes_.size();
+  stats_.drawCalls = renderer_->drawCalls();
+  stats_.triangles = renderer_->triangles();
+  stats_.drawMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Frontend::draw() {
+  if (closed_ || !window_.sdl()) return;
+  render();
+}
+
+bool Frontend::captureNow(const std::filesystem::path& file) {
+  if (!window_.sdl()) return false;
+  shotPath_ = file.empty() ? std::filesystem::path("screenshot.png") : file;
+  shotOk_ = false;
+  render();
+  return shotOk_;
+}
+
+}  // namespace rt::desktop

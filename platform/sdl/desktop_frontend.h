@@ -1,0 +1,127 @@
+// The desktop front end as one object: the window, the 3D view, the UI, the inspector, input and
+// sound, taking part in the engine's frame as a System (it draws at the frame's drawing step).
+//
+// Between frames the owner calls pumpEvents() and beforeFrame(); the frame's draw() renders and
+// presents. When the window loses focus during play, the level pauses itself: the bindable
+// operation "Pause" of the first live script that has one (the level controller in a level) is
+// called, unless time already stands still. Minimising the window sends the app to the background
+// (Engine::setAppPaused), as a phone does when the player switches away.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/controls.h"
+#include "platform/sdl/desktop_app.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/inspector.h"
+#include "platform/sdl/mesh.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/scene_view.h"
+#include "platform/sdl/textures.h"
+#include "platform/sdl/ui_input.h"
+#include "platform/sdl/ui_layout.h"
+#include "platform/sdl/ui_painter.h"
+#include "platform/sdl/window.h"
+
+namespace rt::desktop {
+
+struct FrontendOptions {
+  std::string title = "Roadtest";
+  bool vsync = true;
+  // The keyboard, the pad and the mouse drive the game. Off while a scenario plays it.
+  bool liveInput = true;
+  bool pauseOnFocusLoss = true;
+  bool sound = true;
+  // Open at this size instead of the remembered one (tests, benchmarks); 0: remembered.
+  int width = 0, height = 0;
+};
+
+struct FrameStats {
+  double drawMs = 0;      // collecting, drawing and presenting the last frame
+  size_t drawn = 0;       // renderers drawn
+  size_t culled = 0;      // renderers outside the view
+  size_t uiElements = 0;  // UI elements laid out
+  int drawCalls = 0;
+  size_t triangles = 0;  // in the 3D view
+};
+
+class Frontend : public System {
+ public:
+  explicit Frontend(Engine& engine);
+  ~Frontend() override;
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+
+  // Opens the window, installs the desktop app services and the sound. False when no window can
+  // be opened (the caller runs headless instead).
+  bool open(const FrontendOptions& options);
+  void close();
+
+  // Window events, keys, mouse and pad. Returns false once the window was closed.
+  bool pumpEvents();
+  // Input into rt::Input, the inspector's edits, the mixer following its sources.
+  void beforeFrame();
+  // The engine's drawing step.
+  void draw() override;
+  // Draws the current state once more and writes it to a PNG. False, with an error line, if that
+  // fails.
+  bool captureNow(const std::filesystem::path& file);
+
+  bool closed() const { return closed_; }
+  bool helpShown() const { return help_; }
+  DesktopApp& app() { return app_; }
+  Inspector& inspector() { return inspector_; }
+  UiInput& ui() { return ui_; }
+  Window& window() { return window_; }
+  Mixer* mixer() const { return audio_.mixer(); }
+  const FrameStats& stats() const { return stats_; }
+
+ private:
+  Engine& engine_;
+  FrontendOptions options_;
+  Window window_;
+  DesktopApp app_;
+  MeshLibrary meshes_;
+  SceneCollector collector_;
+  std::unique_ptr<SceneRenderer> renderer_;
+  std::unique_ptr<TextureCache> textures_;
+  Fonts fonts_;
+  std::unique_ptr<UiPainter> painter_;
+  UiInput ui_;
+  Inspector inspector_;
+  Controls controls_;
+  MouseTouch touch_;
+  AudioDevice audio_;
+  std::vector<SDL_GameController*> pads_;
+  std::vector<UiNode> inputNodes_, drawNodes_;
+  bool nodesFresh_ = false;
+  bool imgui_ = false;
+  bool closed_ = false;
+  bool help_ = false;
+  bool wasTyping_ = false;
+  bool added_ = false;
+  std::filesystem::path shotPath_;
+  bool shotOk_ = false;
+  FrameStats stats_;
+
+  const std::vector<UiNode>& nodesForInput();
+  void onKeyDown(const SDL_KeyboardEvent& e);
+  void onMouse(const SDL_Event& e);
+  void onWindowEvent(const SDL_WindowEvent& e);
+  void onPad(const SDL_Event& e);
+  void windowControl(const KeyBinding& b);
+  void focusLost();
+  void render();
+};
+
+// The first live, enabled script whose class has a bindable "Pause" without argument.
+Component* levelPauser(const Engine& engine);
+
+}  // namespace rt::desktop

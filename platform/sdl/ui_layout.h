@@ -1,0 +1,52 @@
+// Where every live UI element sits on the window this frame: each live Canvas (lowest sortOrder
+// first) and its live descendants, parents before children, later siblings over earlier ones.
+// Pure data, so tests can check it without a window.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/ui/ui.h"
+
+namespace rt {
+class Engine;
+class GameObject;
+}  // namespace rt
+
+namespace rt::desktop {
+
+// In window points, from the top-left corner (the way the mouse and Dear ImGui count).
+struct ScreenRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+
+struct UiNode {
+  GameObject* object = nullptr;
+  ScreenRect rect;
+  float scale = 1;  // window points per reference pixel of its canvas (font sizes, outlines)
+  // The element's enabled components; null where it has none.
+  Image* image = nullptr;
+  FillImage* fill = nullptr;
+  RawImage* raw = nullptr;
+  Label* label = nullptr;
+  Button* button = nullptr;
+  PressArea* press = nullptr;
+  Slider* slider = nullptr;
+  ScrollBar* scroll = nullptr;
+  TextInput* input = nullptr;
+
+  bool handlesPointer() const { return button || press || slider || scroll || input; }
+  // Takes the pointer: a control, or anything visibly drawn (a panel over a button hides it from
+  // clicks, as on a phone; a button's caption is part of the button). Fully transparent pictures
+  // and empty labels let the pointer through.
+  bool blocksPointer() const;
+};
+
+// Reference pixels to window points: the whole reference area fits the window.
+float canvasScale(Vec2 referenceSize, Vec2 window);
+
+// Fills `out` with the live elements in drawing order. `window` is the window size in points.
+void layoutUi(const Engine& engine, Vec2 window, std::vector<UiNode>& out);
+
+}  // namespace rt::desktop

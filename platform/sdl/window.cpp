@@ -1,0 +1,148 @@
+#include "platform/sdl/window.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/sdl/gl.h"
+#include "platform/store/prefs.h"
+
+namespace rt::desktop {
+
+namespace {
+bool sizeMakesSense(WindowSize s) {
+  return s.width >= kMinWindowWidth && s.height >= kMinWindowHeight && s.width <= kMaxWindowSide &&
+         s.height <= kMaxWindowSide;
+}
+}  // namespace
+
+WindowSize storedWindowSize() {
+  WindowSize def;
+  if (!Prefs::hasKey(kWidthKey) && !Prefs::hasKey(kHeightKey)) return def;
+  WindowSize s{Prefs::getInt(kWidthKey, def.width), Prefs::getInt(kHeightKey, def.height)};
+  if (!sizeMakesSense(s)) {
+    Log::error("stored window size " + std::to_string(s.width) + " x " + std::to_string(s.height) +
+               " is out of range; opening at 1280 x 720");
+    return def;
+  }
+  return s;
+}
+
+void storeWindowSize(WindowSize s) {
+  if (Prefs::getInt(kWidthKey, -1) != s.width) Prefs::setInt(kWidthKey, s.width);
+  if (Prefs::getInt(kHeightKey, -1) != s.height) Prefs::setInt(kHeightKey, s.height);
+}
+
+Window::~Window() {
+  close();
+}
+
+bool Window::open(const std::string& title, WindowSize size, bool vsync) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::error(std::string("cannot open a window: ") + SDL_GetError());
+    return false;
+  }
+  videoInitialised_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // A window larger than the screen would open partly out of sight.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    size.width = std::min(size.width, std::max(usable.w, kMinWindowWidth));
+    size.height = std::min(size.height, std::max(usable.h, kMinWindowHeight));
+  }
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             size.width, size.height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    Log::error(std::string("cannot open a window: ") + SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    Log::error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  glewExperimental = GL_TRUE;  // core profiles need it for GLEW to find every function
+  GLenum glew = glewInit();
+  // GLEW asks for the extension string the old way, which a core profile reports as an error.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (glew != GLEW_OK && glew != GLEW_ERROR_NO_GLX_DISPLAY) {  // the latter: Wayland, no GLX
+    Log::error(std::string("cannot load OpenGL: ") +
+               reinterpret_cast<const char*>(glewGetErrorString(glew)));
+    close();
+    return false;
+  }
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  Log::debug(std::string("window: OpenGL ") +
+             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return true;
+}
+
+void Window::close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  videoInitialised_ = false;
+}
+
+Vec2 Window::size() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::pixelSize(int& w, int& h) const {
+  w = h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+bool Window::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::toggleFullscreen() {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::error(std::string("full screen: ") + SDL_GetError());
+}
+
+void Window::resized() {
+  if (!window_ || fullscreen()) return;
+  Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (sizeMakesSense({w, h})) storeWindowSize({w, h});
+}
+
+void Window::swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool Window::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
+  pixelSize(w, h);
+  if (w <= 0 || h <= 0) return false;
+  std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  // OpenGL counts rows from the bottom; pictures from the top.
+  rgba.resize(raw.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(raw.data() + static_cast<size_t>(h - 1 - y) * row, row, rgba.data() + y * row);
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace rt::desktop

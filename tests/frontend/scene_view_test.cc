@@ -1,0 +1,213 @@
+// What the 3D view draws, read from the scene every frame: shown objects with switched-on
+// renderers, in their colours and materials of this frame, through the camera that wins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/look.h"
+#include "platform/sdl/scene_batch.h"
+#include "platform/sdl/scene_view.h"
+
+namespace rt::desktop {
+namespace {
+
+class SceneViewTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  MeshLibrary meshes{engine.assetDir()};
+  SceneCollector view{meshes};
+
+  void collect(std::shared_ptr<const Material> sky = nullptr) {
+    view.collect(engine, sky, 1280, 720);
+  }
+  const DrawItem* drawn(const std::string& name) const {
+    for (auto& it : view.items())
+      if (it.renderer->gameObject().name() == name) return &it;
+    return nullptr;
+  }
+  Renderer* renderer(const char* path) { return engine.find(path)->getComponent<Renderer>(); }
+};
+
+constexpr const char* kCamera =
+    R"({"name": "Camera", "position": [0, 2, -10], "scripts": [{"class": "Camera"}]})";
+
+TEST_F(SceneViewTest, DrawsLiveObjectsWithSwitchedOnRenderersOnly) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Shown", "scripts": [{"class": "Renderer"}]},
+    {"name": "Hidden", "active": false, "scripts": [{"class": "Renderer"}]},
+    {"name": "Parent", "active": false, "children": [
+      {"name": "Child of hidden", "scripts": [{"class": "Renderer"}]}]},
+    {"name": "Switched off", "scripts": [{"class": "Renderer", "enabled": false}]},
+    {"name": "Invisible", "scripts": [{"class": "Renderer", "color": [1, 1, 1, 0]}]}]})",
+                                   "test"));
+  collect();
+  EXPECT_TRUE(drawn("Shown"));
+  for (auto* n : {"Hidden", "Child of hidden", "Switched off", "Invisible"})
+    EXPECT_FALSE(drawn(n)) << n;
+
+  // A script showing and hiding things is seen on the next frame.
+  engine.find("Parent")->setActive(true);
+  renderer("Shown")->setEnabled(false);
+  collect();
+  EXPECT_TRUE(drawn("Child of hidden"));
+  EXPECT_FALSE(drawn("Shown"));
+}
+
+TEST_F(SceneViewTest, ColourMaterialAndMeshAreReadEveryFrame) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Lamp", "scripts": [{"class": "Renderer", "material": "Default", "color": [1, 0, 0, 1]}]}]})",
+                                   "test"));
+  collect();
+  ASSERT_TRUE(drawn("Lamp"));
+  const Color grey = Assets::material("Default")->color;
+  EXPECT_FLOAT_EQ(drawn("Lamp")->color.r, grey.r);
+  EXPECT_FLOAT_EQ(drawn("Lamp")->color.g, 0);
+  int boxMesh = drawn("Lamp")->mesh;
+
+  // The traffic light turns green: a script swaps the colour, drops the material, changes shape.
+  Renderer* r = renderer("Lamp");
+  r->color = {0, 1, 0, 1};
+  r->material = nullptr;
+  r->mesh = "sphere";
+  collect();
+  EXPECT_EQ(drawn("Lamp")->color, (Color{0, 1, 0, 1}));
+  EXPECT_NE(drawn("Lamp")->mesh, boxMesh);
+}
+
+TEST_F(SceneViewTest, TheLiveCameraWithTheHighestDepthDraws) {
+  ASSERT_TRUE(engine.loadSceneText(R"({"objects": [
+    {"name": "Low", "position": [1, 0, 0], "scripts": [{"class": "Camera", "depth": 0}]},
+    {"name": "High", "position": [2, 0, 0], "scripts": [{"class": "Camera", "depth": 5, "fieldOfView": 40}]},
+    {"name": "Hidden", "active": false, "position": [3, 0, 0], "scripts": [{"class": "Camera", "depth": 9}]},
+    {"name": "Off", "position": [4, 0, 0], "scripts": [{"class": "Camera", "depth": 7, "enabled": false}]}]})",
+                                   "test"));
+  collect();
+  EXPECT_TRUE(view.view().fromScene);
+  EXPECT_FLOAT_EQ(view.view().eye.x, 2);
+  EXPECT_FLOAT_EQ(view.view().fieldOfView, 40);
+  engine.find("High")->setActive(false);
+  collect();
+  EXPECT_FLOAT_EQ(view.view().eye.x, 1);
+  engine.find("Low")->setActive(false);
+  collect();
+  EXPECT_FALSE(view.view().fromScene);  // a default view rather than nothing
+}
+
+TEST_F(SceneViewTest, ItemsSitWhereTheirTransformsPutThem) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Parent", "position": [3, 0, 4], "rotation": [0, 90, 0], "scale": [2, 2, 2], "children": [
+      {"name": "Child", "position": [0, 0, 1], "scripts": [{"class": "Renderer", "size": [4, 1, 1]}]}]}]})",
+                                   "test"));
+  collect();
+  const DrawItem* c = drawn("Child");
+  ASSERT_TRUE(c);
+  Vec3 expected = engine.find("Parent/Child")->transform().position();
+  Vec3 got = c->model.transformPoint({});
+  EXPECT_NEAR(got.x, expected.x, 1e-4f);
+  EXPECT_NEAR(got.z, expected.z, 1e-4f);
+  // The size stretches the mesh along the object's own X, which the parent turned onto world Z.
+  EXPECT_NEAR(c->model.transformDirection({1, 0, 0}).length(), 8, 1e-4f);
+  EXPECT_NEAR(std::fabs(c->model.transformDirection({1, 0, 0}).z), 8, 1e-4f);
+  // A stretched box's top still faces up.
+  Vec3 up = (c->normal * Vec3{0, 1, 0}).normalized();
+  EXPECT_NEAR(up.y, 1, 1e-5f);
+}
+
+TEST_F(SceneViewTest, SeeThroughItemsComeAfterTheOpaqueOnesFarthestFirst) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Near", "position": [0, 0, 5], "scripts": [{"class": "Renderer", "color": [1, 1, 1, 0.5]}]},
+    {"name": "Far", "position": [0, 0, 20], "scripts": [{"class": "Renderer", "color": [1, 1, 1, 0.5]}]},
+    {"name": "Solid", "position": [0, 0, 30], "scripts": [{"class": "Renderer"}]},
+    {"name": "Middle", "position": [0, 0, 10], "scripts": [{"class": "Renderer", "color": [1, 1, 1, 0.5]}]}]})",
+                                   "test"));
+  collect();
+  ASSERT_EQ(view.items().size(), 4u);
+  EXPECT_EQ(view.opaqueCount(), 1u);
+  std::vector<std::string> order;
+  for (auto& it : view.items()) order.push_back(it.renderer->gameObject().name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Solid", "Far", "Middle", "Near"}));
+}
+
+TEST_F(SceneViewTest, WhatIsOutOfSightIsLeftOutAndWhatIsFarIsSimpler) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Behind", "position": [0, 2, -30], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
+    {"name": "Near ball", "position": [0, 2, -7], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
+    {"name": "Mid ball", "position": [0, 2, 20], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
+    {"name": "Far ball", "position": [0, 2, 400], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
+    {"name": "Far box", "position": [0, 2, 400], "scripts": [{"class": "Renderer", "mesh": "box"}]}]})",
+                                   "test"));
+  collect();
+  EXPECT_FALSE(drawn("Behind"));
+  EXPECT_EQ(view.culled(), 1u);
+  ASSERT_TRUE(drawn("Near ball") && drawn("Mid ball") && drawn("Far ball") && drawn("Far box"));
+  // A 1 m ball's bounding sphere, 1.7 m across, seen at 60 degrees on 720 rows: about 360 pixels
+  // at 3 m, 36 at 30 m, 2.6 at 410 m.
+  int sphere = meshes.idOf("sphere"), box = meshes.idOf("box");
+  EXPECT_EQ(drawn("Near ball")->mesh, sphere);
+  EXPECT_EQ(drawn("Mid ball")->mesh, meshes.variant(sphere, Detail::Coarse));
+  EXPECT_EQ(drawn("Far ball")->mesh, meshes.variant(sphere, Detail::Tiny));
+  EXPECT_LT(meshes.mesh(meshes.variant(sphere, Detail::Tiny)).indices.size(),
+            meshes.mesh(meshes.variant(sphere, Detail::Coarse)).indices.size());
+  EXPECT_EQ(drawn("Far box")->mesh, box);  // nothing to simplify
+}
+
+TEST_F(SceneViewTest, TheFirstLiveLightAndTheSkyLightTheView) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Off", "active": false, "scripts": [{"class": "Light", "color": [1, 0, 0, 1]}]},
+    {"name": "Sun", "rotation": [90, 0, 0], "scripts": [{"class": "Light", "color": [1, 0.5, 0.5, 1], "intensity": 2}]}]})",
+                                   "test"));
+  auto sky = Assets::material("Sky_Day");
+  ASSERT_TRUE(sky);
+  collect(sky);
+  const ViewSetup& v = view.view();
+  EXPECT_NEAR(v.lightDirection.y, -1, 1e-5f);  // pitched 90 degrees: shining straight down
+  EXPECT_FLOAT_EQ(v.lightColor.r, 2);
+  EXPECT_FLOAT_EQ(v.lightColor.g, 1);
+  EXPECT_TRUE(v.hasSky);
+  EXPECT_EQ(v.skyTop, sky->color);
+  EXPECT_EQ(v.skyHorizon, sky->color2);
+  collect(nullptr);
+  EXPECT_FALSE(view.view().hasSky);  // the camera's background instead
+}
+
+}  // namespace
+}  // namespace rt::desktop
+
+namespace rt::desktop {
+namespace {
+
+TEST_F(SceneViewTest, TheBatchHoldsEveryItemInWorldSpaceFacingOutwards) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Car", "position": [0, 0, 5], "scripts": [{"class": "Renderer", "mesh": "car", "size": [1.8, 1.2, 4], "color": [0, 0, 1, 1]}]},
+    {"name": "Mirror", "position": [4, 0, 5], "scale": [-1, 1, 1], "scripts": [{"class": "Renderer", "size": [2, 2, 2]}]},
+    {"name": "Ghost", "position": [0, 0, 9], "scripts": [{"class": "Renderer", "color": [1, 1, 1, 0.5]}]}]})",
+                                   "batch"));
+  collect();
+  SceneBatch batch;
+  batch.build(view, meshes);
+  const size_t carTriangles = meshes.mesh(drawn("Car")->mesh).indices.size() / 3;
+  const size_t boxTriangles = meshes.mesh(meshes.idOf("box")).indices.size() / 3;
+  ASSERT_EQ(batch.indices.size() / 3, carTriangles + 2 * boxTriangles);
+  EXPECT_EQ(batch.opaqueIndices, (carTriangles + boxTriangles) * 3);  // the ghost comes last
+
+  size_t inward = 0, blue = 0, notBlue = 0;
+  for (size_t i = 0; i < batch.indices.size(); i += 3) {
+    const BatchVertex &a = batch.vertices[batch.indices[i]],
+                      &b = batch.vertices[batch.indices[i + 1]],
+                      &c = batch.vertices[batch.indices[i + 2]];
+    Vec3 pa{a.x, a.y, a.z}, pb{b.x, b.y, b.z}, pc{c.x, c.y, c.z};
+    if (dot(cross(pb - pa, pc - pa), Vec3{a.nx, a.ny, a.nz}) <= 0) ++inward;
+  }
+  EXPECT_EQ(inward, 0u);  // the mirrored box included
+  for (size_t v = 0; v < meshes.mesh(drawn("Car")->mesh).vertices.size(); ++v) {
+    const BatchVertex& x = batch.vertices[v];
+    (x.b == 1 && x.r == 0 && x.g == 0 ? blue : notBlue)++;
+  }
+  EXPECT_GT(blue, 0u);     // the bodywork takes the car's colour
+  EXPECT_GT(notBlue, 0u);  // the glass and the tyres keep theirs
+  EXPECT_FLOAT_EQ(batch.vertices.back().a, 0.5f);
+}
+
+}  // namespace
+}  // namespace rt::desktop

@@ -1,0 +1,332 @@
+// The front end in a real window (run under Xvfb with Mesa's software OpenGL): what it draws,
+// and how keys, the mouse, typing and the window's focus reach the game. Skipped without a
+// display; ctest runs these as frontend.window under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+
+#include "platform/core/input.h"
+#include "platform/core/look.h"
+#include "platform/core/time.h"
+#include "platform/sdl/desktop_frontend.h"
+#include "platform/store/prefs.h"
+#include "probe.h"
+
+namespace rt::desktop {
+namespace {
+
+using test::FrontProbe;
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  Rgb at(int x, int y) const {
+    const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tol) {
+  if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
+      std::abs(got.b - want.b) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
+         << want.g << ", " << want.b << ") within " << tol;
+}
+
+// An 800 x 450 window: the 1280 x 720 reference canvas at 0.625.
+class WindowTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<PrefStore> store = makeMemoryStore();
+  Engine engine;
+  Frontend front{engine};
+  FrontProbe* probe = nullptr;
+
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs a display: run under xvfb-run";
+    Prefs::use(store.get());
+    FrontendOptions o;
+    o.vsync = false;
+    o.sound = false;
+    o.width = 800;
+    o.height = 450;
+    ASSERT_TRUE(front.open(o));
+  }
+  void TearDown() override {
+    front.close();
+    Prefs::use(nullptr);
+  }
+
+  void load(const std::string& objects) {
+    ASSERT_TRUE(engine.loadSceneText(R"({"objects": [
+      {"name": "Probe", "scripts": [{"class": "FrontProbe"}]},
+      {"name": "Camera", "position": [0, 0, -5], "scripts": [{"class": "Camera", "background": "#204060"}]},
+      {"name": "Sun", "scripts": [{"class": "Light"}]})" +
+                                         objects + "]}",
+                                     "window test"));
+    probe = engine.find("Probe")->getComponent<FrontProbe>();
+  }
+  void frame() {
+    front.pumpEvents();
+    front.beforeFrame();
+    engine.runFrame(1.0 / 60);
+  }
+  Picture shot() {
+    auto file = std::filesystem::temp_directory_path() / "roadtest-window-test.png";
+    Picture p;
+    EXPECT_TRUE(front.captureNow(file));
+    int n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 3);
+    EXPECT_TRUE(px);
+    if (px) p.px.assign(px, px + static_cast<size_t>(p.w) * p.h * 3);
+    stbi_image_free(px);
+    std::filesystem::remove(file);
+    return p;
+  }
+  void push(SDL_Event e) { SDL_PushEvent(&e); }
+  void key(SDL_Keycode k, bool down, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(front.window().sdl());
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    e.key.keysym.mod = mod;
+    push(e);
+  }
+  void mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(front.window().sdl());
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.windowID = SDL_GetWindowID(front.window().sdl());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    push(e);
+  }
+  void text(const char* s) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(front.window().sdl());
+    SDL_strlcpy(e.text.text, s, sizeof e.text.text);
+    push(e);
+  }
+  void windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(front.window().sdl());
+    e.window.event = what;
+    push(e);
+  }
+};
+
+// A 2 x 2 m red board filling the middle of the view, lit head-on.
+constexpr const char* kBoard =
+    R"(, {"name": "Board", "scripts": [{"class": "Renderer", "size": [2, 2, 0.2], "color": [0.8, 0, 0, 1]}]})";
+// A panel in the top-left corner: 160 x 160 reference pixels, 100 x 100 in the window.
+constexpr const char* kPanel =
+    R"(, {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
+    {"name": "Panel", "scripts": [
+      {"class": "RectLayout", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [0, 0], "size": [160, 160]},
+      {"class": "Image", "color": "#1e64c8"}]}]})";
+
+TEST_F(WindowTest, TheSceneAndTheUiAreDrawnWhereTheyBelong) {
+  load(std::string(kBoard) + kPanel);
+  frame();
+  Picture p = shot();
+  ASSERT_EQ(p.w, 800);
+  ASSERT_EQ(p.h, 450);
+  Rgb middle = p.at(400, 225);
+  EXPECT_GT(middle.r, 150);
+  EXPECT_LT(middle.g, 30);
+  EXPECT_TRUE(near(p.at(50, 50), {0x1e, 0x64, 0xc8}, 1));
+  EXPECT_TRUE(near(p.at(98, 98), {0x1e, 0x64, 0xc8}, 1));
+  EXPECT_TRUE(near(p.at(102, 102), {0x20, 0x40, 0x60}, 1));  // just past the panel: background
+  EXPECT_TRUE(near(p.at(790, 440), {0x20, 0x40, 0x60}, 1));
+}
+
+TEST_F(WindowTest, AnInspectorEditIsDrawnOnTheNextFrame) {
+  load(kBoard);
+  front.inspector().queueField(*engine.find("Board")->getComponent<Renderer>(), "color",
+                               Value(Value::List{0, 0.8, 0, 1}));
+  frame();
+  Rgb middle = shot().at(400, 225);
+  EXPECT_LT(middle.r, 30);
+  EXPECT_GT(middle.g, 150);
+}
+
+TEST_F(WindowTest, TheSkyGoesFromItsHorizonColourUpToItsTopColour) {
+  load("");
+  auto sky = std::make_shared<Material>();
+  sky->color = {0, 0, 1, 1};
+  sky->color2 = {1, 1, 1, 1};
+  front.app().setSky(sky);
+  frame();
+  Picture level = shot();
+  EXPECT_TRUE(near(level.at(400, 226), {255, 255, 255}, 6));  // the horizon, mid-screen
+  Rgb top = level.at(400, 2);
+  EXPECT_LT(top.r, 140);
+  EXPECT_GT(top.b, 250);
+  engine.find("Camera")->transform().setEulerAngles({-89, 0, 0});  // looking straight up
+  Picture up = shot();
+  EXPECT_TRUE(near(up.at(400, 225), {0, 0, 255}, 20));
+  front.app().setSky(nullptr);
+  EXPECT_TRUE(near(shot().at(400, 225), {0x20, 0x40, 0x60}, 1));  // the camera's background
+}
+
+TEST_F(WindowTest, KeysWorkTheOnScreenControls) {
+  load(R"(, {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
+    {"name": "Belt", "scripts": [{"class": "Button", "onClick": [{"target": "Probe", "op": "seatBeltDone"}]}]},
+    {"name": "Pause", "scripts": [{"class": "Button", "onClick": [{"target": "Probe", "op": "Pause"}]}]},
+    {"name": "Brake", "scripts": [{"class": "PressArea",
+      "onPress": [{"target": "Probe", "op": "pointerDown"}], "onRelease": [{"target": "Probe", "op": "pointerUp"}]}]}]})");
+  key(SDLK_b, true);
+  key(SDLK_SPACE, true);
+  frame();
+  EXPECT_EQ(probe->belt, 1);
+  EXPECT_EQ(probe->down, 1);
+  EXPECT_TRUE(Input::held("seatbelt"));
+  EXPECT_TRUE(Input::held("handbrake"));
+  key(SDLK_b, false);
+  key(SDLK_SPACE, false);
+  frame();
+  EXPECT_EQ(probe->up, 1);
+  EXPECT_FALSE(Input::held("handbrake"));
+
+  key(SDLK_h, true);
+  frame();
+  EXPECT_TRUE(front.helpShown());
+  key(SDLK_ESCAPE, true);  // Esc closes the help first
+  key(SDLK_ESCAPE, false);
+  frame();
+  EXPECT_FALSE(front.helpShown());
+  EXPECT_EQ(probe->pauses, 0);
+  key(SDLK_ESCAPE, true);
+  frame();
+  EXPECT_EQ(probe->pauses, 1);
+  key(SDLK_F1, true);
+  frame();
+  EXPECT_TRUE(front.inspector().visible);
+}
+
+// A button 200 x 100 reference pixels at (100, 100) from the top-left: (62.5, 62.5) to
+// (187.5, 125) in the window. A text input below it.
+constexpr const char* kButtons =
+    R"(, {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
+    {"name": "Go", "scripts": [
+      {"class": "RectLayout", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [100, -100], "size": [200, 100]},
+      {"class": "Button", "onClick": [{"target": "Probe", "op": "bump"}]}]},
+    {"name": "Belt", "scripts": [
+      {"class": "RectLayout", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [50, 50]},
+      {"class": "Button", "onClick": [{"target": "Probe", "op": "seatBeltDone"}]}]},
+    {"name": "Name", "scripts": [
+      {"class": "RectLayout", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [100, -300], "size": [400, 60]},
+      {"class": "TextInput", "onEndEdit": [{"target": "Probe", "op": "setName"}]}]}]})";
+
+TEST_F(WindowTest, TheMouseClicksTheUiAndDragsTheGameAsATouch) {
+  load(kButtons);
+  mouse(SDL_MOUSEBUTTONDOWN, 120, 90);
+  mouse(SDL_MOUSEBUTTONUP, 121, 91);
+  frame();
+  EXPECT_EQ(probe->clicks, 1);
+  EXPECT_TRUE(Input::touches().empty());  // a press on the UI is not a touch
+
+  mouse(SDL_MOUSEBUTTONDOWN, 600, 300);
+  frame();
+  ASSERT_EQ(Input::touches().size(), 1u);
+  mouse(SDL_MOUSEMOTION, 630, 290);
+  front.pumpEvents();
+  front.beforeFrame();
+  ASSERT_EQ(Input::touches().size(), 1u);
+  const Touch& t = Input::touches()[0];
+  EXPECT_EQ(t.phase, Touch::Phase::Moved);
+  EXPECT_EQ(t.position, (Vec2{630, 450 - 290}));
+  EXPECT_EQ(t.delta, (Vec2{30, 10}));
+  engine.runFrame(1.0 / 60);
+  mouse(SDL_MOUSEBUTTONUP, 630, 290);
+  frame();
+  EXPECT_EQ(probe->clicks, 1);
+}
+
+TEST_F(WindowTest, TypingGoesToTheFocusedTextInputNotToTheCar) {
+  load(kButtons);
+  mouse(SDL_MOUSEBUTTONDOWN, 150, 210);
+  mouse(SDL_MOUSEBUTTONUP, 150, 210);
+  frame();
+  ASSERT_TRUE(front.ui().typing());
+  key(SDLK_b, true);  // a typed letter arrives as a key and as text
+  text("b");
+  key(SDLK_b, false);
+  text("ob");
+  key(SDLK_RETURN, true);
+  frame();
+  EXPECT_FALSE(front.ui().typing());
+  EXPECT_EQ(probe->name, "bob");
+  EXPECT_EQ(probe->belt, 0);
+  key(SDLK_b, true);  // and once the field is left, B is the seat belt again
+  frame();
+  EXPECT_EQ(probe->belt, 1);
+}
+
+TEST_F(WindowTest, LosingFocusPausesTheLevelThroughItsOwnPause) {
+  load("");
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  frame();
+  EXPECT_EQ(probe->pauses, 1);
+  Time::setTimeScale(0);  // already paused: not toggled back
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  frame();
+  EXPECT_EQ(probe->pauses, 1);
+  Time::setTimeScale(1);
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);  // to the background, as a phone app
+  frame();
+  EXPECT_TRUE(engine.appPaused());
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  frame();
+  EXPECT_FALSE(engine.appPaused());
+}
+
+TEST_F(WindowTest, PicturesAreUploadedAgainWhenTheirPixelsChange) {
+  load(R"(, {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
+    {"name": "Tile", "scripts": [{"class": "RawImage"}]}]})");
+  auto tile = std::make_shared<Texture>();
+  tile->name = "tile";
+  tile->width = tile->height = 2;
+  tile->rgba.assign(16, 0);
+  for (int i = 0; i < 4; ++i) tile->rgba[i * 4] = tile->rgba[i * 4 + 3] = 255;
+  engine.find("Canvas/Tile")->getComponent<RawImage>()->texture = tile;
+  frame();
+  EXPECT_TRUE(near(shot().at(400, 225), {255, 0, 0}, 1));
+  for (int i = 0; i < 4; ++i) {
+    tile->rgba[i * 4] = 0;
+    tile->rgba[i * 4 + 2] = 255;  // the download finished: same picture, new pixels
+  }
+  EXPECT_TRUE(near(shot().at(400, 225), {0, 0, 255}, 1));
+}
+
+TEST_F(WindowTest, TheWindowRemembersItsSize) {
+  load("");
+  SDL_SetWindowSize(front.window().sdl(), 900, 500);
+  windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+  frame();
+  EXPECT_EQ(Prefs::getInt("WindowWidth"), 900);
+  EXPECT_EQ(Prefs::getInt("WindowHeight"), 500);
+}
+
+}  // namespace
+}  // namespace rt::desktop
