@@ -31,6 +31,7 @@ class OfflinePrimary final : public PrimaryAdNetwork {
   void loadRewarded(const std::string&, const AdRequest&, LoadResult<RewardedAd>) override {}
   void loadRewardedInterstitial(const std::string&, const AdRequest&,
                                 LoadResult<RewardedInterstitialAd>) override {}
+  void loadAppOpen(const std::string&, const AdRequest&, LoadResult<AppOpenAd>) override {}
   std::shared_ptr<BannerView> createBanner(const std::string&, AdSize, AdPosition) override {
     return std::make_shared<OfflineBanner>();
   }

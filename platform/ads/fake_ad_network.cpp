@@ -310,6 +310,13 @@ void FakePrimaryNetwork::loadRewardedInterstitial(const std::string& unitId, con
   rewardedInterstitialLoads_.loads.emplace_back(unitId, std::move(done));
 }
 
+void FakePrimaryNetwork::loadAppOpen(const std::string& unitId, const AdRequest&,
+                                     LoadResult<AppOpenAd> done) {
+  log_->add("primary.loadAppOpen " + unitId);
+  std::lock_guard lock(mutex_);
+  appOpenLoads_.loads.emplace_back(unitId, std::move(done));
+}
+
 std::shared_ptr<BannerView> FakePrimaryNetwork::createBanner(const std::string& unitId, AdSize size,
                                                              AdPosition position) {
   log_->add("primary.createBanner " + unitId + " " + sizeName(size) + " " + positionText(position));
@@ -364,6 +371,9 @@ std::vector<std::string> FakePrimaryNetwork::pendingRewardedLoads() const {
 }
 std::vector<std::string> FakePrimaryNetwork::pendingRewardedInterstitialLoads() const {
   return unitsOf(rewardedInterstitialLoads_);
+}
+std::vector<std::string> FakePrimaryNetwork::pendingAppOpenLoads() const {
+  return unitsOf(appOpenLoads_);
 }
 
 std::shared_ptr<FakeInterstitialAd> FakePrimaryNetwork::fillInterstitial(
@@ -428,6 +438,26 @@ bool FakePrimaryNetwork::failRewardedInterstitial(const std::optional<AdError>& 
   return true;
 }
 
+std::shared_ptr<FakeAppOpenAd> FakePrimaryNetwork::fillAppOpen(
+    std::optional<std::string> response) {
+  auto load = take(appOpenLoads_);
+  if (!load) return nullptr;
+  auto ad = std::make_shared<FakeAppOpenAd>("appOpen", load->first, std::move(response), log_);
+  {
+    std::lock_guard lock(mutex_);
+    appOpenAds_.push_back(ad);
+  }
+  load->second(ad, std::nullopt);
+  return ad;
+}
+
+bool FakePrimaryNetwork::failAppOpen(const std::optional<AdError>& error) {
+  auto load = take(appOpenLoads_);
+  if (!load) return false;
+  load->second(nullptr, error);
+  return true;
+}
+
 std::vector<std::shared_ptr<FakeInterstitialAd>> FakePrimaryNetwork::interstitials() const {
   std::lock_guard lock(mutex_);
   return interstitials_;
@@ -440,6 +470,10 @@ std::vector<std::shared_ptr<FakeRewardedInterstitialAd>> FakePrimaryNetwork::rew
     const {
   std::lock_guard lock(mutex_);
   return rewardedInterstitials_;
+}
+std::vector<std::shared_ptr<FakeAppOpenAd>> FakePrimaryNetwork::appOpenAds() const {
+  std::lock_guard lock(mutex_);
+  return appOpenAds_;
 }
 std::vector<std::shared_ptr<FakeBannerView>> FakePrimaryNetwork::banners() const {
   std::lock_guard lock(mutex_);

@@ -170,6 +170,13 @@ class FakeRewardedInterstitialAd final : public FakeFullScreen<RewardedInterstit
   EarnedReward earned_;
 };
 
+// Shows are recorded; the events are the test's to fire.
+class FakeAppOpenAd final : public FakeFullScreen<AppOpenAd> {
+ public:
+  using FakeFullScreen::FakeFullScreen;
+  void show() override { noteShow(); }
+};
+
 class FakeBannerView final : public BannerView {
  public:
   FakeBannerView(std::string unit, AdSize size, AdPosition position,
@@ -241,6 +248,8 @@ class FakePrimaryNetwork final : public PrimaryAdNetwork {
                     LoadResult<RewardedAd> done) override;
   void loadRewardedInterstitial(const std::string& unitId, const AdRequest& request,
                                 LoadResult<RewardedInterstitialAd> done) override;
+  void loadAppOpen(const std::string& unitId, const AdRequest& request,
+                   LoadResult<AppOpenAd> done) override;
   std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size,
                                            AdPosition position) override;
   void runOnMainThread(std::function<void()> action) override;
@@ -253,6 +262,7 @@ class FakePrimaryNetwork final : public PrimaryAdNetwork {
   std::vector<std::string> pendingInterstitialLoads() const;
   std::vector<std::string> pendingRewardedLoads() const;
   std::vector<std::string> pendingRewardedInterstitialLoads() const;
+  std::vector<std::string> pendingAppOpenLoads() const;
   // Answer the oldest pending load of a kind: with a new ad (returned; null when nothing was
   // pending), or with an error (nullopt: neither ad nor error). fail* returns false when nothing
   // was pending.
@@ -265,11 +275,14 @@ class FakePrimaryNetwork final : public PrimaryAdNetwork {
   std::shared_ptr<FakeRewardedInterstitialAd> fillRewardedInterstitial(
       std::optional<std::string> response = "fake-response");
   bool failRewardedInterstitial(const std::optional<AdError>& error);
+  std::shared_ptr<FakeAppOpenAd> fillAppOpen(std::optional<std::string> response = "fake-response");
+  bool failAppOpen(const std::optional<AdError>& error);
 
   // Everything made so far, in order.
   std::vector<std::shared_ptr<FakeInterstitialAd>> interstitials() const;
   std::vector<std::shared_ptr<FakeRewardedAd>> rewardedAds() const;
   std::vector<std::shared_ptr<FakeRewardedInterstitialAd>> rewardedInterstitials() const;
+  std::vector<std::shared_ptr<FakeAppOpenAd>> appOpenAds() const;
   std::vector<std::shared_ptr<FakeBannerView>> banners() const;
   size_t queuedActions() const;
 
@@ -290,9 +303,11 @@ class FakePrimaryNetwork final : public PrimaryAdNetwork {
   Pending<InterstitialAd> interstitialLoads_;
   Pending<RewardedAd> rewardedLoads_;
   Pending<RewardedInterstitialAd> rewardedInterstitialLoads_;
+  Pending<AppOpenAd> appOpenLoads_;
   std::vector<std::shared_ptr<FakeInterstitialAd>> interstitials_;
   std::vector<std::shared_ptr<FakeRewardedAd>> rewarded_;
   std::vector<std::shared_ptr<FakeRewardedInterstitialAd>> rewardedInterstitials_;
+  std::vector<std::shared_ptr<FakeAppOpenAd>> appOpenAds_;
   std::vector<std::shared_ptr<FakeBannerView>> banners_;
   size_t queued_ = 0;
 };

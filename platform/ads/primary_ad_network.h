@@ -1,6 +1,6 @@
 // The primary ad network, as the ad framework uses it: initialisation with the readiness of each
-// mediation adapter, full-screen ads (interstitial, rewarded, rewarded interstitial), banner
-// views, and the network's main-thread queue.
+// mediation adapter, full-screen ads (interstitial, rewarded, rewarded interstitial, app-open),
+// banner views, and the network's main-thread queue.
 //
 // Threads: every callback and handler may arrive on a thread of the network's own. Handlers are
 // attached from any thread; attaching replaces the earlier handler of that event. A network calls
@@ -105,6 +105,13 @@ class RewardedInterstitialAd : public FullScreenAd {
   virtual void show(EarnedReward earned) = 0;
 };
 
+// Shown when the player comes back to the app. The network lets a loaded one go stale after a
+// while; keeping track of its age is the caller's business.
+class AppOpenAd : public FullScreenAd {
+ public:
+  virtual void show() = 0;
+};
+
 // A banner made for one unit, size and position. Making one does not show it.
 class BannerView {
  public:
@@ -138,6 +145,8 @@ class PrimaryAdNetwork {
                             LoadResult<RewardedAd> done) = 0;
   virtual void loadRewardedInterstitial(const std::string& unitId, const AdRequest& request,
                                         LoadResult<RewardedInterstitialAd> done) = 0;
+  virtual void loadAppOpen(const std::string& unitId, const AdRequest& request,
+                           LoadResult<AppOpenAd> done) = 0;
   virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size,
                                                    AdPosition position) = 0;
   // The network's main-thread queue: `action` runs on the main thread during a later frame, in

@@ -247,6 +247,13 @@ class SimRewardedInterstitial final : public SimFullScreen<RewardedInterstitialA
   void show(EarnedReward earned) override { present(std::move(earned)); }
 };
 
+// An app-open ad can be shown once, like the others; a second show fails to open.
+class SimAppOpen final : public SimFullScreen<AppOpenAd> {
+ public:
+  using SimFullScreen::SimFullScreen;
+  void show() override { present(nullptr); }
+};
+
 // ---- Banners ----
 
 class SimBanner final : public BannerView, public std::enable_shared_from_this<SimBanner> {
@@ -349,6 +356,10 @@ class SimPrimary final : public PrimaryAdNetwork {
   void loadRewardedInterstitial(const std::string& unitId, const AdRequest&,
                                 LoadResult<RewardedInterstitialAd> done) override {
     load<SimRewardedInterstitial>(PlaceholderKind::RewardedInterstitial, unitId, std::move(done));
+  }
+  void loadAppOpen(const std::string& unitId, const AdRequest&,
+                   LoadResult<AppOpenAd> done) override {
+    load<SimAppOpen>(PlaceholderKind::AppOpen, unitId, std::move(done));
   }
   std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size,
                                            AdPosition position) override {

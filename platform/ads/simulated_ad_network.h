@@ -55,7 +55,13 @@ struct SimulatedAdSettings {
 // naming the file and the key; the defaults stand in for what could not be read.
 SimulatedAdSettings loadSimulatedAdSettings(const std::filesystem::path& file);
 
-enum class PlaceholderKind { Interstitial, Rewarded, RewardedInterstitial, FallbackPlacement };
+enum class PlaceholderKind {
+  Interstitial,
+  Rewarded,
+  RewardedInterstitial,
+  AppOpen,
+  FallbackPlacement
+};
 
 struct FullScreenPlaceholder {
   PlaceholderKind kind = PlaceholderKind::Interstitial;

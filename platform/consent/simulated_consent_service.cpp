@@ -1,0 +1,279 @@
+#include "platform/consent/simulated_consent_service.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/core/log.h"
+
+namespace rt::consent {
+
+const char* label(ConsentChoice choice) {
+  switch (choice) {
+    case ConsentChoice::Consent:
+      return "Consent";
+    case ConsentChoice::DoNotConsent:
+      return "Do not consent";
+    case ConsentChoice::Close:
+      return "Close";
+  }
+  return "Close";
+}
+
+// The clock, the timed callbacks, the service's thread and the form on screen. Forms share it, so
+// a form kept after the service has stopped stays safe to call (and simply goes quiet).
+struct SimulatedConsentService::Core : std::enable_shared_from_this<Core> {
+  struct Showing {
+    uint64_t form;
+    ConsentResult dismissed;
+  };
+
+  explicit Core(SimulatedConsentSettings s) : settings(std::move(s)) {
+    worker = std::thread([this] { run(); });
+  }
+
+  const SimulatedConsentSettings settings;
+
+  mutable std::mutex mutex;
+  std::condition_variable wake;  // the worker: something fell due, or stop
+  std::condition_variable idle;  // advanceTo: nothing due is left
+  double now = 0;
+  bool stopping = false;
+  bool busy = false;
+  using Timed = std::map<std::pair<double, uint64_t>, std::function<void()>>;  // time, order made
+  Timed due;       // released to the worker: delivered once their time has come
+  Timed incoming;  // made since the last advanceTo, held back until the next one
+  uint64_t nextSeq = 0;
+  bool updated = false;
+  ConsentStatus status = ConsentStatus::Unknown;
+  std::optional<ConsentChoice> decision;
+  bool byPlayer = false;
+  uint64_t nextForm = 0;
+  std::set<uint64_t> shownForms;
+  std::optional<Showing> showing;
+  std::thread worker;
+
+  // These expect `mutex` held.
+  void scheduleLocked(double delay, std::function<void()> fn) {
+    if (stopping) return;
+    incoming.emplace(std::make_pair(now + std::max(0.0, delay), nextSeq++), std::move(fn));
+  }
+  bool nothingDueLocked() const { return due.empty() || due.begin()->first.first > now; }
+  void failLocked(const ConsentResult& done, ConsentError error) {
+    scheduleLocked(0, [done, error] {
+      if (done) done(error);
+    });
+  }
+
+  void show(uint64_t form, ConsentResult dismissed) {
+    std::lock_guard lock(mutex);
+    if (shownForms.count(form))
+      return failLocked(dismissed, {3, "this form has already been shown; load a new one"});
+    if (showing) return failLocked(dismissed, {4, "another consent form is on screen"});
+    shownForms.insert(form);
+    showing = Showing{form, std::move(dismissed)};
+    if (!byPlayer)
+      scheduleLocked(settings.headlessAnswerSeconds, [this, form] {
+        bool answerNow = false;
+        {
+          std::lock_guard inner(mutex);
+          answerNow = !byPlayer;
+        }
+        if (answerNow) finish(form, settings.headlessAnswer);
+      });
+  }
+
+  // The form goes with the player's choice; its dismissal is called off the lock.
+  void finish(uint64_t form, ConsentChoice choice) {
+    ConsentResult dismissed;
+    {
+      std::lock_guard lock(mutex);
+      if (!showing || showing->form != form) return;
+      if (choice != ConsentChoice::Close) {
+        decision = choice;
+        status = ConsentStatus::Obtained;
+      }
+      dismissed = std::move(showing->dismissed);
+      showing.reset();
+    }
+    if (dismissed) dismissed(std::nullopt);
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      wake.wait(lock, [&] { return stopping || !nothingDueLocked(); });
+      if (stopping) break;
+      auto it = due.begin();
+      auto fn = std::move(it->second);
+      due.erase(it);
+      busy = true;
+      lock.unlock();
+      fn();
+      fn = nullptr;  // what the callback holds is released off the lock, too
+      lock.lock();
+      busy = false;
+      if (nothingDueLocked()) idle.notify_all();
+    }
+    idle.notify_all();
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+    if (worker.joinable()) worker.join();
+    Timed dropped, droppedIncoming;
+    std::optional<Showing> droppedShow;
+    std::lock_guard lock(mutex);
+    // Their captures may hold the core: released here, so nothing is left in a cycle.
+    dropped.swap(due);
+    droppedIncoming.swap(incoming);
+    droppedShow.swap(showing);
+  }
+};
+
+namespace {
+
+using Core = SimulatedConsentService::Core;
+
+class SimForm final : public ConsentForm {
+ public:
+  SimForm(std::shared_ptr<Core> core, uint64_t id) : core_(std::move(core)), id_(id) {}
+  void show(ConsentResult dismissed) override { core_->show(id_, std::move(dismissed)); }
+
+ private:
+  std::shared_ptr<Core> core_;
+  uint64_t id_;
+};
+
+std::atomic<SimulatedConsentService*> gCurrent{nullptr};
+constexpr auto kDeliveryWarning = std::chrono::seconds(2);
+
+}  // namespace
+
+SimulatedConsentService::SimulatedConsentService(SimulatedConsentSettings settings)
+    : core_(std::make_shared<Core>(std::move(settings))) {}
+
+SimulatedConsentService::~SimulatedConsentService() {
+  if (gCurrent.load() == this) gCurrent.store(nullptr);
+  core_->stop();
+}
+
+void SimulatedConsentService::requestConsentInfoUpdate(const ConsentRequestParameters& parameters,
+                                                       ConsentResult done) {
+  std::lock_guard lock(core_->mutex);
+  const SimulatedConsentSettings& s = core_->settings;
+  bool inside = s.insideEea;
+  if (s.testDevice && parameters.debugSettings.geography != DebugGeography::Disabled)
+    inside = parameters.debugSettings.geography == DebugGeography::EEA;
+  Core* core = core_.get();
+  core_->scheduleLocked(s.latency, [core, inside, done] {
+    {
+      std::lock_guard inner(core->mutex);
+      core->updated = true;
+      if (core->decision)
+        core->status = ConsentStatus::Obtained;
+      else
+        core->status = inside ? ConsentStatus::Required : ConsentStatus::NotRequired;
+    }
+    if (done) done(std::nullopt);
+  });
+}
+
+bool SimulatedConsentService::isConsentFormAvailable() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->updated && core_->settings.formAvailable;
+}
+
+ConsentStatus SimulatedConsentService::consentStatus() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->status;
+}
+
+void SimulatedConsentService::loadConsentForm(FormLoaded done) {
+  std::lock_guard lock(core_->mutex);
+  Core* core = core_.get();
+  core_->scheduleLocked(core_->settings.latency, [core, done] {
+    std::optional<ConsentError> error;
+    uint64_t id = 0;
+    {
+      std::lock_guard inner(core->mutex);
+      if (!core->updated)
+        error = ConsentError{1, "the consent information has not been updated yet"};
+      else if (!core->settings.formAvailable)
+        error = ConsentError{2, "no consent form is configured"};
+      else
+        id = ++core->nextForm;
+    }
+    if (!done) return;
+    if (error)
+      done(nullptr, error);
+    else
+      done(std::make_shared<SimForm>(core->shared_from_this(), id), std::nullopt);
+  });
+}
+
+void SimulatedConsentService::advanceTo(double realSeconds) {
+  std::unique_lock lock(core_->mutex);
+  if (realSeconds > core_->now) core_->now = realSeconds;
+  // What was asked for since the last frame is released now, and only now: callbacks never run
+  // while the main thread is in the middle of a frame.
+  core_->due.merge(core_->incoming);
+  core_->wake.notify_all();
+  // A callback that never returns (a game bug) must not freeze the frame for good.
+  const bool delivered = core_->idle.wait_for(lock, kDeliveryWarning, [&] {
+    return core_->stopping || (!core_->busy && core_->nothingDueLocked());
+  });
+  if (!delivered)
+    Log::error("simulated consent service: callbacks took over 2 s; the frame goes on");
+}
+
+ConsentFormState SimulatedConsentService::form() const {
+  std::lock_guard lock(core_->mutex);
+  ConsentFormState state;
+  state.shown = core_->showing.has_value();
+  if (state.shown) {
+    state.title = core_->settings.title;
+    state.message = core_->settings.message;
+    state.choices = {ConsentChoice::Consent, ConsentChoice::DoNotConsent, ConsentChoice::Close};
+  }
+  return state;
+}
+
+bool SimulatedConsentService::answer(ConsentChoice choice) {
+  std::lock_guard lock(core_->mutex);
+  if (!core_->showing) return false;
+  const uint64_t form = core_->showing->form;
+  Core* core = core_.get();
+  core_->scheduleLocked(0, [core, form, choice] { core->finish(form, choice); });
+  return true;
+}
+
+void SimulatedConsentService::setAnsweredByPlayer(bool byPlayer) {
+  std::lock_guard lock(core_->mutex);
+  core_->byPlayer = byPlayer;
+}
+
+std::optional<ConsentChoice> SimulatedConsentService::decision() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->decision;
+}
+
+SimulatedConsentService* SimulatedConsentService::current() {
+  return gCurrent.load();
+}
+
+void SimulatedConsentService::setCurrent(SimulatedConsentService* service) {
+  gCurrent.store(service);
+}
+
+}  // namespace rt::consent
