@@ -329,7 +329,10 @@ TEST_F(AdsConcurrency, RandomCallbackSequencesFromManyThreadsKeepEveryInvariant)
   int rewardedSessions = 0;
   // At least 3000 frames, and on until the run has covered enough shows: a loaded machine runs
   // the network threads slower than the frames.
-  auto covered = [&] { return rewardedSessions >= 40 && fake.fallback.shows().size() >= 10; };
+  auto covered = [&] {
+    return rewardedSessions >= 40 && fake.fallback.shows().size() >= 10 &&
+           M::Int_Vantor.added() > 5u;
+  };
   for (int frameNo = 0; frameNo < 3000 || (!covered() && frameNo < 200000); ++frameNo) {
     gameFrame(rng);
     frame();
