@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "examiner/ExamSession.h"
 #include "options.h"
 #include "platform/automation/scenario.h"
 #include "platform/core/app.h"
@@ -27,9 +28,33 @@ bool haveDisplay() {
   return (d && *d) || (w && *w);
 }
 
+// The examiner's runs of --examine, or of the headless game started without a scene.
+int examine(rt::Engine& engine, const std::string& what, const std::string& breakRule, bool window,
+            const roadtest::Options& o) {
+  exam::ExamSession session(engine, std::cout);
+  std::string error;
+  if (!session.plan(what, breakRule, error)) {
+    std::cerr << "roadtest: " << error << "\n";
+    return 2;
+  }
+#ifdef ROADTEST_HAS_FRONTEND
+  if (window) {
+    std::string first = session.beginInWindow();
+    if (first.empty()) return session.status();
+    if (rt::runWindow(engine, first, "", o.screenshot, o.after)) return session.status();
+    // No window after all (nothing was played yet): the same runs, headless.
+  }
+#else
+  (void)window;
+  (void)o;
+#endif
+  return session.runHeadless();
+}
+
 int runHeadless(rt::Engine& engine, const roadtest::Options& o) {
   if (!o.scenario.empty()) {
     rt::ScenarioRunner runner(engine, std::cout);
+    exam::addExamineCommand(runner, engine);
     rt::ScenarioResult r = runner.runFile(o.scenario);
     if (!r.ok) {
       std::cerr << "scenario failed: " << r.error << "\n";
@@ -37,14 +62,11 @@ int runHeadless(rt::Engine& engine, const roadtest::Options& o) {
     }
     return 0;
   }
-  // Headless without a scene: the narrated demo drive, so a player without a display sees what
-  // the game does; with --scene, that scene (the first of the build list is the splash).
-  std::string first = o.scene.empty() ? "Demo" : o.scene;
-  if (first.empty()) {
-    rt::Log::error("no scene to start: the build list is empty and --scene was not given");
-    return 1;
-  }
-  if (!engine.loadSceneNow(first)) return 1;
+  if (o.examine) return examine(engine, *o.examine, o.breakRule, false, o);
+  // Headless without a scene: the examiner drives every level and says how each went, so a
+  // player without a display sees the game played; with --scene, that scene.
+  if (o.scene.empty()) return examine(engine, "all", "", false, o);
+  if (!engine.loadSceneNow(o.scene)) return 1;
   const double dt = 1.0 / 60.0;
   if (o.frames) {
     for (int i = 0; i < *o.frames && !rt::App::headless().quitRequested; ++i) engine.runFrame(dt);
@@ -79,7 +101,9 @@ int main(int argc, char** argv) {
     rt::EngineSystems systems(engine);
     bool window = !o.headless && haveDisplay();
 #ifdef ROADTEST_HAS_FRONTEND
-    if (window) {
+    if (window && o.examine && o.scenario.empty()) {
+      status = examine(engine, *o.examine, o.breakRule, true, o);
+    } else if (window) {
       // A display that cannot open a window (no OpenGL 3.3, a dead X server): the headless game.
       std::optional<int> shown = rt::runWindow(engine, o.scene, o.scenario, o.screenshot, o.after);
       if (shown)

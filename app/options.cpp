@@ -17,7 +17,14 @@ const char* usageText() {
          "  --fresh-store         keep preferences in memory only, starting empty\n"
          "  --screenshot FILE     window: write a PNG after --after seconds, then quit\n"
          "  --after SECONDS       when to take the screenshot (default 3)\n"
-         "  --quiet               no debug lines on stderr\n";
+         "  --quiet               no debug lines on stderr\n"
+         "  --examine [LEVEL|all] the driving examiner plays the level (default: all) and prints\n"
+         "                        its judgement; exit status 0 when every run passed. Each run\n"
+         "                        keeps its preferences in memory: the store is not touched\n"
+         "  --break RULE          with --examine: break this rule on purpose (belt, indicator,\n"
+         "                        stop, yield, red-light, no-left-turn, u-turn, posts, hurdle,\n"
+         "                        or all: each rule the level has, one run each)\n"
+         "Headless with no --scene and no --scenario, the examiner plays every level.\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -54,9 +61,16 @@ Options parseOptions(int argc, char** argv) {
       if ((v = value(i, a))) o.frames = std::atoi(v);
     } else if (a == "--seconds") {
       if ((v = value(i, a))) o.seconds = std::atof(v);
+    } else if (a == "--examine") {
+      // The level is optional: a following option, or nothing, means every level.
+      bool named = i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--";
+      o.examine = named ? argv[++i] : "all";
+    } else if (a == "--break") {
+      if ((v = value(i, a))) o.breakRule = v;
     } else
       o.error = "unknown option " + std::string(a);
   }
+  if (o.error.empty() && !o.breakRule.empty() && !o.examine) o.error = "--break needs --examine";
   return o;
 }
 

@@ -17,6 +17,10 @@ struct Options {
   double after = 3.0;
   std::optional<int> frames;
   std::optional<double> seconds;
+  // --examine: the driving examiner plays this level ("all": every driving level), obeying every
+  // rule or breaking `breakRule` (a rule name, or "all" for each rule a level has).
+  std::optional<std::string> examine;
+  std::string breakRule;
   bool help = false;
   std::string error;
 };
