@@ -53,6 +53,11 @@ extern const std::array<KeyBinding, kKeyBindings> kKeyMap;
 // Analogue pad controls, listed in the help overlay after the table.
 inline constexpr const char* kPadAnalogueHelp =
     "Pad: left stick steers, right trigger accelerates, left trigger brakes";
+// Menus without a mouse, listed in the help overlay last.
+inline constexpr std::array<const char*, 3> kMenuHelp = {
+    "Menus: Tab / Shift+Tab or arrows move the ring, Enter or Space presses, Backspace goes back",
+    "Pad in menus: D-pad or left stick moves, A presses, B goes back",
+    "While driving the keys drive: Tab shows the ring on the driving buttons, Enter presses"};
 inline constexpr float kStickDeadZone = 0.15f;
 inline constexpr float kTriggerHeld = 0.25f;  // a trigger pressed this far holds its button
 

@@ -5,6 +5,8 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <cmath>
+#include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -55,6 +57,11 @@ bool Frontend::open(const FrontendOptions& options) {
   ImGui_ImplSDL2_InitForOpenGL(window_.sdl(), window_.context());
   ImGui_ImplOpenGL3_Init("#version 330 core");
   painter_ = std::make_unique<UiPainter>(fonts_, *textures_);
+  // The network keeps its settings to itself; the countdowns read the same file it was made from.
+  std::error_code ec;
+  const auto adSettings = engine_.assetDir() / "ads" / "simulated_network.json";
+  if (std::filesystem::exists(adSettings, ec))
+    overlays_.setTiming(adTiming(ads::loadSimulatedAdSettings(adSettings)));
 
   // Typing goes to the game only while one of its text inputs has focus.
   SDL_StopTextInput();
@@ -70,6 +77,9 @@ bool Frontend::open(const FrontendOptions& options) {
 void Frontend::close() {
   if (added_) engine_.removeSystem(this);
   added_ = false;
+  if (answering_ && answering_ == consent::SimulatedConsentService::current())
+    answering_->setAnsweredByPlayer(false);
+  answering_ = nullptr;
   audio_.close();
   if (&App::get() == &app_) App::use(nullptr);
   for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
@@ -203,16 +213,75 @@ void Frontend::onKeyDown(const SDL_KeyboardEvent& e) {
     if (key == SDLK_ESCAPE) ui_.editKey(EditKey::Escape);
     return;
   }
-  if (e.repeat || imguiTyping || !b) return;
-  if (isWindowControl(*b)) {
-    windowControl(*b);
+  if (imguiTyping) return;
+  if (b && isWindowControl(*b)) {
+    if (!e.repeat) windowControl(*b);
     return;
   }
   if (key == SDLK_ESCAPE && help_) {
-    help_ = false;  // Esc closes the help before it pauses anything
+    if (!e.repeat) help_ = false;  // Esc closes the help before it pauses anything
     return;
   }
-  if (options_.liveInput) controls_.keyDown(engine_, key, mod);
+  if (!options_.liveInput) return;
+  refreshOverlays();
+  if (overlays_.modal()) {
+    const bool moves = key == SDLK_TAB || key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP ||
+                       key == SDLK_DOWN;
+    if (!e.repeat || moves) overlays_.key(key, mod);
+    return;
+  }
+  if (navigateKey(key, mod, e.repeat) || e.repeat || !b) return;
+  controls_.keyDown(engine_, key, mod);
+}
+
+bool Frontend::navigateKey(SDL_Keycode key, uint16_t mod, bool repeat) {
+  const std::vector<UiNode>& nodes = nodesForInput();
+  const FocusPanel panel = focusPanel(nodes);
+  if (!panel.panel) return false;
+  bool took = false;
+  if (key == SDLK_TAB) {
+    took = focus_.move(nodes, mod & KMOD_SHIFT ? FocusMove::Previous : FocusMove::Next);
+  } else if (panel.driving) {
+    // Driving keeps every key but Tab; Enter only means something once Tab showed the ring.
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !repeat && focus_.shown()) {
+      focus_.press(nodes);
+      took = true;
+    }
+  } else {
+    switch (key) {
+      case SDLK_UP:
+        took = focus_.move(nodes, FocusMove::Up);
+        break;
+      case SDLK_DOWN:
+        took = focus_.move(nodes, FocusMove::Down);
+        break;
+      case SDLK_LEFT:
+        took = focus_.move(nodes, FocusMove::Left);
+        break;
+      case SDLK_RIGHT:
+        took = focus_.move(nodes, FocusMove::Right);
+        break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+      case SDLK_SPACE:
+        // The first press shows where the ring is rather than pressing a button unseen.
+        if (repeat) break;
+        if (focus_.shown()) {
+          focus_.press(nodes);
+          took = true;
+        } else {
+          took = focus_.move(nodes, FocusMove::Next);
+        }
+        break;
+      case SDLK_BACKSPACE:
+        if (!repeat) took = focus_.back(nodes);
+        break;
+      default:
+        break;
+    }
+  }
+  if (took) nodesFresh_ = false;  // a click's bindings may have changed the UI
+  return took;
 }
 
 void Frontend::onMouse(const SDL_Event& e) {
@@ -228,6 +297,9 @@ void Frontend::onMouse(const SDL_Event& e) {
   Vec2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
   if (e.type == SDL_MOUSEBUTTONDOWN) {
     if (imguiWants) return;
+    focus_.hide();  // the mouse is back: the ring would only be in the way
+    refreshOverlays();
+    if (overlays_.click(p, window_.size())) return;
     bool onUi = ui_.pointerDown(nodesForInput(), p);
     nodesFresh_ = false;  // a click's bindings may have changed the UI
     if (!onUi) touch_.press(p);
@@ -264,20 +336,100 @@ void Frontend::onPad(const SDL_Event& e) {
           if (down) windowControl(b);
           return;
         }
-      if (options_.liveInput) controls_.padButton(engine_, button, down);
+      if (!options_.liveInput) break;
+      // A release always reaches the controls, so nothing held before a menu or an ad stays held.
+      if (down && navigatePad(button)) break;
+      controls_.padButton(engine_, button, down);
       break;
     }
     case SDL_CONTROLLERAXISMOTION:
-      if (options_.liveInput)
-        controls_.padAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis),
-                          static_cast<float>(e.caxis.value) / 32767.0f);
+      if (options_.liveInput) {
+        auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
+        float value = static_cast<float>(e.caxis.value) / 32767.0f;
+        navigateStick(axis, value);
+        controls_.padAxis(axis, value);
+      }
       break;
     default:
       break;
   }
 }
 
+bool Frontend::navigatePad(SDL_GameControllerButton button) {
+  refreshOverlays();
+  if (overlays_.modal()) return overlays_.pad(button);
+  const std::vector<UiNode>& nodes = nodesForInput();
+  const FocusPanel panel = focusPanel(nodes);
+  if (!panel.panel || panel.driving) return false;
+  bool took = true;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      focus_.move(nodes, FocusMove::Up);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      focus_.move(nodes, FocusMove::Down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      focus_.move(nodes, FocusMove::Left);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      focus_.move(nodes, FocusMove::Right);
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+      if (focus_.shown())
+        focus_.press(nodes);
+      else
+        focus_.move(nodes, FocusMove::Next);
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      focus_.back(nodes);
+      break;
+    default:
+      took = false;  // Start still pauses, the shoulders still work the indicators
+      break;
+  }
+  if (took) nodesFresh_ = false;
+  return took;
+}
+
+void Frontend::navigateStick(SDL_GameControllerAxis axis, float value) {
+  if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  if (!std::isfinite(value)) return;
+  constexpr float kPush = 0.6f, kRest = 0.3f;
+  if (std::fabs(value) < kRest) {
+    // Both axes report separately; the stick is back once the one that pushed it is.
+    stickArmed_ = true;
+    return;
+  }
+  if (!stickArmed_ || std::fabs(value) < kPush) return;
+  const bool x = axis == SDL_CONTROLLER_AXIS_LEFTX;
+  SDL_GameControllerButton as =
+      x ? (value < 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+        : (value < 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  if (navigatePad(as)) stickArmed_ = false;
+}
+
+void Frontend::refreshOverlays() {
+  overlays_.refresh(ads::SimulatedAdNetwork::current(), consent::SimulatedConsentService::current(),
+                    Time::realtime());
+}
+
 void Frontend::beforeFrame() {
+  if (options_.liveInput) {
+    // A form nobody can answer (a scenario plays) keeps answering itself.
+    auto* service = consent::SimulatedConsentService::current();
+    if (service && service != answering_) service->setAnsweredByPlayer(true);
+    answering_ = service;
+  }
+  refreshOverlays();
+  const bool modal = overlays_.modal();
+  if (modal && !wasModal_) {
+    // The ad or the form takes over: the car must not keep the pedal the player was holding.
+    controls_.releaseAll(engine_);
+    if (ui_.pointerHeld()) ui_.pointerUp(nodesForInput(), {-1, -1});
+    if (touch_.down()) touch_.release(ui_.pointer());
+  }
+  wasModal_ = modal;
   if (options_.liveInput) {
     controls_.apply();
     touch_.apply(window_.size().y);
@@ -303,6 +455,12 @@ void Frontend::render() {
   layoutUi(engine_, size, drawNodes_);
   ImDrawList* back = ImGui::GetBackgroundDrawList();
   painter_->paint(drawNodes_, ui_, back, Time::realtime());
+  refreshOverlays();
+  focus_.sync(drawNodes_);
+  if (const UiNode* f = focus_.focused(drawNodes_); f && !overlays_.modal())
+    painter_->paintFocus(back, *f, Time::realtime());
+  overlays_.paintBanners(back, fonts_, size);
+  overlays_.paintModal(back, fonts_, size, ui_.pointer());
   if (help_) painter_->paintHelp(back, size);
   inspector_.frameMs = static_cast<float>(stats_.drawMs);
   inspector_.draw();

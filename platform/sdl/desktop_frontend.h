@@ -6,6 +6,15 @@
 // operation "Pause" of the first live script that has one (the level controller in a level) is
 // called, unless time already stands still. Minimising the window sends the app to the background
 // (Engine::setAppPaused), as a phone does when the player switches away.
+//
+// Over the game it draws what the simulated ad networks and the consent service show (Overlays);
+// while a full-screen ad or the consent form is up, it alone takes the input. With live input the
+// consent form waits for the player's answer.
+//
+// Menus work without a mouse (UiFocus). On a menu panel the arrow keys, the D-pad and the left
+// stick move the focus ring, Enter, Space or the pad's A press, Backspace or B press the panel's
+// back button. On the driving screen (a panel with pedals) the keys and the pad keep driving; Tab
+// and Shift+Tab show and move the ring there, and Enter presses.
 #pragma once
 
 #include <SDL.h>
@@ -22,9 +31,11 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/inspector.h"
 #include "platform/sdl/mesh.h"
+#include "platform/sdl/overlays.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_view.h"
 #include "platform/sdl/textures.h"
+#include "platform/sdl/ui_focus.h"
 #include "platform/sdl/ui_input.h"
 #include "platform/sdl/ui_layout.h"
 #include "platform/sdl/ui_painter.h"
@@ -79,6 +90,8 @@ class Frontend : public System {
   DesktopApp& app() { return app_; }
   Inspector& inspector() { return inspector_; }
   UiInput& ui() { return ui_; }
+  UiFocus& focus() { return focus_; }
+  const Overlays& overlays() const { return overlays_; }
   Window& window() { return window_; }
   Mixer* mixer() const { return audio_.mixer(); }
   const FrameStats& stats() const { return stats_; }
@@ -99,6 +112,12 @@ class Frontend : public System {
   Controls controls_;
   MouseTouch touch_;
   AudioDevice audio_;
+  Overlays overlays_;
+  UiFocus focus_;
+  consent::SimulatedConsentService* answering_ = nullptr;  // the service told to wait for us
+  bool wasModal_ = false;
+  // The left stick moves the focus once per push: armed again when it comes back to the middle.
+  bool stickArmed_ = true;
   std::vector<SDL_GameController*> pads_;
   std::vector<UiNode> inputNodes_, drawNodes_;
   bool nodesFresh_ = false;
@@ -116,6 +135,11 @@ class Frontend : public System {
   void onMouse(const SDL_Event& e);
   void onWindowEvent(const SDL_WindowEvent& e);
   void onPad(const SDL_Event& e);
+  void refreshOverlays();
+  // Menu keys; true when the focus took the key.
+  bool navigateKey(SDL_Keycode key, uint16_t mod, bool repeat);
+  bool navigatePad(SDL_GameControllerButton button);
+  void navigateStick(SDL_GameControllerAxis axis, float value);
   void windowControl(const KeyBinding& b);
   void focusLost();
   void render();

@@ -296,11 +296,23 @@ void UiPainter::paint(const std::vector<UiNode>& nodes, const UiInput& input, Im
   }
 }
 
+void UiPainter::paintFocus(ImDrawList* dl, const UiNode& n, double time) {
+  const ScreenRect& r = n.rect;
+  const float gap = 5 * n.scale, thick = std::max(2.0f, 4 * n.scale);
+  const float round = std::min(r.h * 0.25f, 12 * n.scale) + gap;
+  // A dark rim under the bright ring keeps it visible on light and dark buttons alike; a slow
+  // pulse tells it apart from the buttons' own outlines.
+  const float pulse = 0.85f + 0.15f * static_cast<float>(std::sin(time * 5.0));
+  ImVec2 p0 = at(r.x - gap, r.y - gap), p1 = at(r.x + r.w + gap, r.y + r.h + gap);
+  dl->AddRect(p0, p1, rgba({0, 0, 0, 0.55f}), round, 0, thick + 3 * n.scale);
+  dl->AddRect(p0, p1, rgba({1.0f, 0.78f, 0.12f, pulse}), round, 0, thick);
+}
+
 void UiPainter::paintHelp(ImDrawList* dl, Vec2 window) {
   const float k = std::max(0.75f, std::min(window.x / 1280.0f, window.y / 720.0f));
   const float row = 27 * k, size = 19 * k;
-  const float w = 620 * k;
-  const float h = row * (kKeyBindings + 3.2f);
+  const float w = 800 * k;
+  const float h = row * (kKeyBindings + 3.2f + static_cast<float>(kMenuHelp.size()));
   const float x = (window.x - w) * 0.5f, y = (window.y - h) * 0.5f;
   dl->AddRectFilled(at(0, 0), at(window.x, window.y), rgba({0, 0, 0, 0.35f}));
   dl->AddRectFilled(at(x, y), at(x + w, y + h), rgba({0.09f, 0.11f, 0.15f, 0.94f}), 14 * k);
@@ -318,6 +330,11 @@ void UiPainter::paintHelp(ImDrawList* dl, Vec2 window) {
     ty += row;
   }
   dl->AddText(regular, size * 0.9f, at(x + 24 * k, ty + row * 0.3f), dim, kPadAnalogueHelp);
+  ty += row * 1.1f;
+  for (const char* line : kMenuHelp) {
+    dl->AddText(regular, size * 0.9f, at(x + 24 * k, ty + row * 0.3f), dim, line);
+    ty += row;
+  }
 }
 
 }  // namespace rt::desktop

@@ -20,6 +20,8 @@ class UiPainter {
 
   // `time` in seconds drives the text caret's blink.
   void paint(const std::vector<UiNode>& nodes, const UiInput& input, ImDrawList* list, double time);
+  // The keyboard and pad focus: a ring around the focused button, clear of its edges.
+  void paintFocus(ImDrawList* list, const UiNode& focused, double time);
   void paintHelp(ImDrawList* list, Vec2 window);
 
  private:

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "ad_stage.h"
 #include "platform/core/input.h"
 #include "platform/core/look.h"
 #include "platform/core/time.h"
@@ -80,10 +81,16 @@ class WindowTest : public ::testing::Test {
     front.beforeFrame();
     engine.runFrame(1.0 / 60);
   }
-  Picture shot() {
+  // `keep`: also saved under that name in $ROADTEST_SHOT_DIR, where one is given, to look at.
+  Picture shot(const char* keep = nullptr) {
     auto file = std::filesystem::temp_directory_path() / "roadtest-window-test.png";
     Picture p;
     EXPECT_TRUE(front.captureNow(file));
+    if (const char* dir = std::getenv("ROADTEST_SHOT_DIR"); keep && dir && *dir) {
+      std::error_code ec;
+      std::filesystem::copy_file(file, std::filesystem::path(dir) / keep,
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+    }
     int n = 0;
     unsigned char* px = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 3);
     EXPECT_TRUE(px);
@@ -326,6 +333,193 @@ TEST_F(WindowTest, TheWindowRemembersItsSize) {
   frame();
   EXPECT_EQ(Prefs::getInt("WindowWidth"), 900);
   EXPECT_EQ(Prefs::getInt("WindowHeight"), 500);
+}
+
+}  // namespace
+}  // namespace rt::desktop
+
+namespace rt::desktop {
+namespace {
+
+// The simulated ad network and consent service, installed as the game's, on the engine's clock.
+class WindowAdTest : public WindowTest {
+ protected:
+  test::AdStage stage;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped()) return;
+    ads::SimulatedAdNetwork::setCurrent(&stage.network);
+    consent::SimulatedConsentService::setCurrent(&stage.consent);
+    stage.step = [this] {
+      frame();
+      return Time::realtime();
+    };
+  }
+  void TearDown() override {
+    ads::SimulatedAdNetwork::setCurrent(nullptr);
+    consent::SimulatedConsentService::setCurrent(nullptr);
+    WindowTest::TearDown();
+  }
+};
+
+// The panel of kPanel, and a seat-belt button in the middle of the window (400 x 225 points).
+constexpr const char* kBeltButton =
+    R"(, {"name": "Canvas2", "scripts": [{"class": "Canvas"}], "children": [
+    {"name": "Belt", "scripts": [
+      {"class": "RectLayout", "size": [200, 100]},
+      {"class": "Button", "color": "#2fb45a", "onClick": [{"target": "Probe", "op": "seatBeltDone"}]}]}]})";
+
+constexpr Rgb kBackground{0x20, 0x40, 0x60};
+constexpr Rgb kRing{0xff, 0xc8, 0x1e};
+
+// Some pixel of the box x0..x1 x y0..y1 has that colour: thin lines land a pixel either way.
+::testing::AssertionResult anyNear(const Picture& p, int x0, int y0, int x1, int y1, Rgb want,
+                                   int tol) {
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (near(p.at(x, y), want, tol)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "no pixel near that colour in the box; the middle is "
+         << near(p.at((x0 + x1) / 2, (y0 + y1) / 2), want, tol).message();
+}
+
+TEST_F(WindowAdTest, AnInterstitialCoversTheGameUntilThePlayerClosesIt) {
+  load(std::string(kPanel) + kBeltButton);
+  stage.showBanner(ads::AdSize::Banner, ads::AdPosition::Bottom);
+  stage.advance(0.05);
+  Picture banner = shot("ad-banner.png");
+  // 800 x 450: a banner is 300 x 47 points, centred on the bottom edge.
+  EXPECT_TRUE(near(banner.at(540, 440), {0xf2, 0xf2, 0xec}, 2));
+  EXPECT_TRUE(near(banner.at(240, 440), kBackground, 1));  // just left of it
+  Rgb button = banner.at(400, 225);  // the game's button, lit or not by the pointer
+  EXPECT_TRUE(button.g > 170 && button.r < 100 && button.b < 130)
+      << button.r << ", " << button.g << ", " << button.b;
+
+  stage.showInterstitial();
+  Picture up = shot("ad-interstitial.png");
+  EXPECT_TRUE(near(up.at(20, 430), {0x14, 0x16, 0x1c}, 1)) << "the game is covered";
+  EXPECT_TRUE(near(up.at(50, 50), {0x14, 0x16, 0x1c}, 1)) << "its panel too";
+  EXPECT_TRUE(near(up.at(175, 225), {0x3a, 0x7b, 0xd5}, 2)) << "the ad's card";
+  EXPECT_TRUE(near(up.at(700, 27), {0x4a, 0x4d, 0x55}, 2)) << "the close button, not yet";
+  // The heading is drawn in white across the card's middle.
+  int white = 0;
+  for (int x = 170; x < 630; ++x)
+    for (int y = 140; y < 200; ++y)
+      if (Rgb c = up.at(x, y); c.r > 230 && c.g > 230 && c.b > 230) ++white;
+  EXPECT_GT(white, 200);
+
+  // Too early: Esc, a click on the ad and the game's keys do nothing; the game hears none of it.
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  key(SDLK_b, true);
+  key(SDLK_b, false);
+  mouse(SDL_MOUSEBUTTONDOWN, 400, 225);
+  mouse(SDL_MOUSEBUTTONUP, 400, 225);
+  stage.advance(0.2);
+  EXPECT_TRUE(front.overlays().adShown());
+  EXPECT_EQ(probe->belt, 0);
+  EXPECT_EQ(probe->pauses, 0);
+
+  stage.advance(kAdCloseDelay);
+  EXPECT_TRUE(near(shot("ad-interstitial-closable.png").at(700, 27), {0xe6, 0xe8, 0xec}, 2));
+  key(SDLK_ESCAPE, true);
+  key(SDLK_ESCAPE, false);
+  stage.advance(0.1);
+  EXPECT_FALSE(front.overlays().adShown());
+  EXPECT_EQ(probe->pauses, 0) << "the Esc that closed the ad does not pause the game";
+  Picture after = shot();
+  EXPECT_TRUE(near(after.at(50, 50), {0x1e, 0x64, 0xc8}, 1));
+  EXPECT_TRUE(near(after.at(20, 300), kBackground, 1));
+  key(SDLK_b, true);
+  key(SDLK_b, false);
+  frame();
+  EXPECT_EQ(probe->belt, 1) << "the keys are the game's again";
+}
+
+TEST_F(WindowAdTest, TheConsentFormIsAModalPanelAnsweredByKeys) {
+  load(std::string(kPanel) + kBeltButton);
+  stage.showConsentForm();
+  stage.advance(1.5);  // longer than the service would wait before answering by itself
+  ASSERT_TRUE(stage.consent.form().shown) << "the form waits for the player";
+  Picture p = shot("consent-form.png");
+  // 800 x 450: the panel spans 188..612 x 113..337, its buttons 121 points wide from x 208.
+  EXPECT_TRUE(near(p.at(205, 330), {0xfa, 0xfa, 0xf7}, 2)) << "the panel";
+  EXPECT_TRUE(near(p.at(215, 300), {0x1a, 0x73, 0xe8}, 2)) << "Consent";
+  EXPECT_TRUE(near(p.at(352, 300), {0xe4, 0xe7, 0xeb}, 2)) << "Do not consent";
+  // Around the panel the game shows through, dimmed.
+  EXPECT_TRUE(near(p.at(20, 420), {13, 26, 40}, 3));
+  EXPECT_TRUE(near(p.at(50, 50), {12, 41, 82}, 3));
+  // The focus ring (yellow) sits around the first choice.
+  EXPECT_TRUE(anyNear(p, 262, 277, 274, 283, kRing, 30));
+  EXPECT_FALSE(anyNear(p, 400, 277, 412, 283, kRing, 30)) << "only around the focused choice";
+  // The title is dark text at the top left of the panel.
+  int dark = 0;
+  for (int x = 200; x < 400; ++x)
+    for (int y = 125; y < 150; ++y)
+      if (Rgb c = p.at(x, y); c.r < 80 && c.g < 80 && c.b < 80) ++dark;
+  EXPECT_GT(dark, 30);
+
+  key(SDLK_b, true);  // the game's key: kept from it while the form is up
+  key(SDLK_b, false);
+  key(SDLK_RIGHT, true);
+  key(SDLK_RIGHT, false);
+  stage.advance(0.05);
+  EXPECT_EQ(front.overlays().consentFocus(), 1);
+  EXPECT_TRUE(anyNear(shot(), 400, 277, 412, 283, kRing, 30)) << "the ring moved";
+  key(SDLK_RETURN, true);
+  key(SDLK_RETURN, false);
+  stage.advance(0.5);
+  EXPECT_FALSE(stage.consent.form().shown);
+  EXPECT_EQ(stage.consent.decision(), consent::ConsentChoice::DoNotConsent);
+  EXPECT_EQ(probe->belt, 0);
+  EXPECT_TRUE(near(shot().at(20, 420), kBackground, 1)) << "the dimming has gone";
+}
+
+// The real main menu: Tab shows the focus ring, Enter presses what it is on.
+TEST_F(WindowTest, TheMainMenuIsWalkedByKeysWithAVisibleRing) {
+  Prefs::setString("userName", "Sam");
+  ASSERT_TRUE(engine.loadSceneNow("MainMenuScene"));
+  for (int i = 0; i < 3; ++i) frame();
+  if (GameObject* daily = engine.find("RewardDailyWindow/Canvas")) daily->setActive(false);
+  frame();
+  const GameObject* focused = nullptr;
+  for (int i = 0; i < 12 && !(focused && focused->name() == "PlayButton"); ++i) {
+    key(SDLK_TAB, true);
+    key(SDLK_TAB, false);
+    frame();
+    focused = front.focus().focusedObject();
+  }
+  ASSERT_TRUE(focused);
+  ASSERT_EQ(focused->name(), "PlayButton");
+  Picture p = shot("menu-focus.png");
+  // The play button spans 300..500 x 162..213 at 800 x 450; the ring runs a few points outside
+  // its top edge, along the whole of it.
+  int ring = 0;
+  for (int x = 300; x < 500; ++x)
+    if (anyNear(p, x, 152, x, 164, kRing, 40)) ++ring;
+  EXPECT_GT(ring, 180);
+  EXPECT_FALSE(anyNear(p, 300, 100, 500, 140, kRing, 40)) << "nowhere else above it";
+  key(SDLK_RETURN, true);
+  key(SDLK_RETURN, false);
+  frame();
+  frame();
+  EXPECT_TRUE(engine.find("Canvas/CarSelection")->live());
+  // Backspace is the panel's back button.
+  key(SDLK_BACKSPACE, true);
+  key(SDLK_BACKSPACE, false);
+  frame();
+  frame();
+  EXPECT_TRUE(engine.find("Canvas/MainPanel")->live());
+  EXPECT_FALSE(engine.find("Canvas/CarSelection")->live());
+  // The help lists the menu keys too: its panel is wide enough for their lines (600 of 800).
+  key(SDLK_h, true);
+  key(SDLK_h, false);
+  frame();
+  ASSERT_TRUE(front.helpShown());
+  Picture help = shot("menu-help.png");
+  EXPECT_TRUE(near(help.at(110, 225), help.at(690, 225), 3));
+  EXPECT_TRUE(near(help.at(110, 225), {0x17, 0x1c, 0x26}, 12));
 }
 
 }  // namespace
