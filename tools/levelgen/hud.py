@@ -1,0 +1,291 @@
+"""The canvas of a level: the driving controls and read-outs, the rule icons and alerts, the
+tutorial, pause, level-complete and level-failed panels, the loading screens and, in a race, the
+countdown and the result panels. Laid out at the canvas's reference size of 1280 x 720."""
+
+from scene import obj, script
+
+GREEN = "#2fa84f"
+RED = "#b83232"
+BLUE = "#2d6cdf"
+AMBER = "#d08a1e"
+WHITE = "#ffffff"
+
+
+def layout(anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), stretch=False):
+    if stretch:
+        return script("RectLayout", anchorMin=[0, 0], anchorMax=[1, 1], position=[0, 0],
+                      size=[0, 0])
+    return script("RectLayout", anchorMin=list(anchor), anchorMax=list(anchor),
+                  position=list(position), size=list(size))
+
+
+def label(text, size=24, colour=WHITE, bold=False):
+    s = script("Label", text=text, fontSize=size, color=colour)
+    if bold:
+        s["bold"] = True
+    return s
+
+
+def caption(text, size=24, colour=WHITE):
+    """A text child that fills its parent."""
+    return obj("Text", scripts=[layout(stretch=True), label(text, size, colour)])
+
+
+def button(name, anchor, position, size, colour, text, clicks, extra=None, children=None):
+    scripts = [layout(anchor, position, size), script("Image", color=colour),
+               script("Button", onClick=clicks)]
+    if extra:
+        scripts += extra
+    return obj(name, scripts=scripts, children=[caption(text)] + (children or []))
+
+
+def call(target, op, arg=None, cls=None):
+    c = {"target": target, "op": op}
+    if arg is not None:
+        c["arg"] = arg
+    if cls is not None:
+        c["script"] = cls
+    return c
+
+
+def show(target, shown=True):
+    return call(target, "SetActive", shown)
+
+
+def alert(name, text, good):
+    """A pop-up that hides itself a second after it is shown."""
+    return obj(name, active=False, scripts=[
+        layout((0.5, 1), (0, -140), (560, 70)), script("Image", color=GREEN if good else RED),
+        label(text, 28, WHITE, bold=True), script("autoEnableFalse")])
+
+
+def icon(name, position, colour, text, text_colour=WHITE):
+    """A sign on screen, shown while the car is at it: a row under the alerts."""
+    return obj(name, active=False, scripts=[
+        layout((0.5, 1), position, (96, 84)), script("Image", color=colour)],
+        children=[obj("Text", scripts=[layout(stretch=True), label(text, 18, text_colour, True)])])
+
+
+ALERTS = [
+    ("SeatBeltReward", "Seat belt on: well done!", True),
+    ("SeatBeltFine", "Fasten your seat belt before driving!", False),
+    ("IndicatorReward", "Indicator on: well done!", True),
+    ("IndicatorFine", "Signal before you turn!", False),
+    ("SignalFollowReward", "Green light: well done!", True),
+    ("SignalBreakFine", "You ran a red light!", False),
+    ("StopFollow", "Full stop at the line: well done!", True),
+    ("StopMiss", "You did not stop at the stop sign!", False),
+    ("YieldFollow", "You gave way: well done!", True),
+    ("YieldMiss", "Slow down at a yield sign!", False),
+    ("NoLeftFine", "No left turn here!", False),
+    ("UTurnFollow", "U-turn where it is allowed: well done!", True),
+    ("UTurnBreak", "No U-turn here!", False),
+]
+
+# The on-screen signs, by the name the level's scripts refer to them with.
+ICONS = [
+    ("StopSignIcon", (-220, -240), "#c62828", "STOP"),
+    ("NoLeftIcon", (-110, -240), WHITE, "NO LEFT", "#c62828"),
+    ("YieldIcon", (0, -240), WHITE, "YIELD", "#c62828"),
+    ("UTurnIcon", (110, -240), "#1565c0", "U-TURN"),
+    ("NoUTurnIcon", (220, -240), WHITE, "NO U-TURN", "#c62828"),
+]
+
+P = "Canvas/Drive/"
+
+
+def drive_panel(lesson_hints):
+    kids = [
+        button("Pause", (1, 1), (-60, -60), (80, 80), BLUE, "II", [call("GameManager", "Pause")]),
+        button("SeatBelt", (0, 1), (70, -60), (110, 64), AMBER, "Belt",
+               [call("GamePlayManager", "seatBeltDone")]),
+        button("LeftIndicator", (0, 1), (200, -60), (80, 64), GREEN, "<",
+               [call("GamePlayManager", "leftIndicatorActive")]),
+        button("RightIndicator", (0, 1), (300, -60), (80, 64), GREEN, ">",
+               [call("GamePlayManager", "rightIndicatorActive")]),
+        button("SteeringMode", (0, 1), (70, -140), (110, 50), BLUE, "Wheel",
+               [call("GamePlayManager", "steeringActive")]),
+        button("LeftRightMode", (0, 1), (190, -140), (110, 50), BLUE, "Buttons",
+               [call("GamePlayManager", "leftRightActive")]),
+        button("TiltMode", (0, 1), (310, -140), (110, 50), BLUE, "Tilt",
+               [call("GamePlayManager", "TiltActive")]),
+        obj("Engine", scripts=[layout((1, 0.5), (-90, 120), (160, 140)),
+                               script("GearController", gearBox=P + "GearBox",
+                                      gearSlider=P + "GearBox/GearSlider")], children=[
+            button("EngineStart", (0.5, 1), (0, -32), (150, 56), GREEN, "Start",
+                   [call(P + "Engine", "engineStart"), call("GameManager", "startEngine")]),
+            button("EngineOff", (0.5, 0), (0, 32), (150, 56), RED, "Stop",
+                   [call(P + "Engine", "engineOff")]),
+        ]),
+        obj("GearBox", active=False, scripts=[layout((1, 0.5), (-90, -40), (90, 160)),
+                                              script("Image", color="#101826")], children=[
+            obj("GearSlider", scripts=[layout((0.5, 0.5), (0, 0), (40, 140)),
+                                       script("ScrollBar", size=0.2)])]),
+        obj("Gas", scripts=[layout((1, 0), (-90, 90), (120, 140)), script("Image", color=GREEN),
+                            script("PressArea",
+                                   onPress=[call(P + "Gas", "press", cls="GasPedal")],
+                                   onRelease=[call(P + "Gas", "release", cls="GasPedal")]),
+                            script("GasPedal")], children=[caption("Gas")]),
+        obj("Brake", scripts=[layout((1, 0), (-230, 90), (120, 140)), script("Image", color=RED),
+                              script("PressArea", onPress=[call("GameManager", "pointerDown")],
+                                     onRelease=[call("GameManager", "pointerUp")])],
+            children=[caption("Brake")]),
+        obj("Boost", scripts=[layout((1, 0), (-370, 90), (120, 120)),
+                              script("Image", color="#4f7cff"),
+                              script("PressArea", onPress=[call(P + "Boost", "mouseDown")],
+                                     onRelease=[call(P + "Boost", "mouseUp")]),
+                              script("noscontroller", _driveCam="CameraRig", _gas=P + "Gas",
+                                     _img=P + "Boost/Gauge")], children=[
+            caption("Nitro"),
+            obj("Gauge", scripts=[layout((0.5, 0), (0, -12), (110, 14)),
+                                  script("FillImage", color="#4fc3ff")])]),
+        button("View", (0, 0), (70, 70), (100, 64), BLUE, "View", [call(P + "View", "onButtonClick")],
+               extra=[script("carInOutManager", objectFalse=[P + "Mirror", P + "Speedometer"])]),
+        obj("Mirror", scripts=[layout((0.5, 1), (0, -40), (260, 50)),
+                               script("Image", color="#6b7b8c")]),
+        obj("Speedometer", scripts=[layout((0.5, 0), (0, 60), (200, 60)), script("Dashboard"),
+                                    label("0 km/h", 28), script("SpeedReadout")]),
+        obj("CollisionText", scripts=[layout((0, 1), (440, -60), (80, 50)),
+                                      label("0", 30, "#ffd700", bold=True)]),
+        obj("Alerts", scripts=[layout(stretch=True)],
+            children=[alert(n, t, g) for n, t, g in ALERTS]),
+        obj("TrafficLightUI", active=False, scripts=[
+            layout((1, 1), (-230, -200), (60, 170)), script("Image", color="#1b1b1b"),
+            script("trafficLightUIManager", redLight=P + "TrafficLightUI/RedLight",
+                   yellowLight=P + "TrafficLightUI/YellowLight",
+                   greenLight=P + "TrafficLightUI/GreenLight")], children=[
+            obj("RedLight", active=False, scripts=[layout((0.5, 0.5), (0, 52), (44, 44)),
+                                                   script("Image", color="#e03c3c")]),
+            obj("YellowLight", active=False, scripts=[layout((0.5, 0.5), (0, 0), (44, 44)),
+                                                      script("Image", color="#f2c12e")]),
+            obj("GreenLight", active=False, scripts=[layout((0.5, 0.5), (0, -52), (44, 44)),
+                                                     script("Image", color="#3fbf5f")]),
+        ]),
+        obj("Icons", scripts=[layout(stretch=True)],
+            children=[icon(*i) for i in ICONS]),
+    ]
+    if lesson_hints:
+        kids.append(obj("Lesson", scripts=[layout(stretch=True)], children=[
+            obj(name, active=(i == 0), scripts=[
+                layout((0.5, 1), (0, -322), (760, 56)), script("Image", color="#101826c0"),
+                label(text, 26, "#ffe082")]) for i, (name, text) in enumerate(lesson_hints)]))
+    return obj("Drive", scripts=[layout(stretch=True)], children=kids)
+
+
+def tutorial_panel():
+    return obj("TutorialPanel", active=False, scripts=[
+        layout((0.5, 0.5), (0, 0), (640, 300)), script("Image", color="#101826e0")], children=[
+        obj("Text", scripts=[layout((0.5, 1), (0, -80), (600, 100)),
+                             label("Left turn ahead: tap < to signal, then OK", 30)]),
+        button("Close", (0.5, 0), (0, 60), (160, 60), GREEN, "OK",
+               [call("GamePlayManager", "leftRightTutorialClose", "Canvas/TutorialPanel")]),
+    ])
+
+
+def _end_buttons(with_next, with_revive, last=False):
+    kids = []
+    if with_revive:
+        kids.append(button("Revive", (0.5, 0.5), (200, -250), (180, 64), AMBER, "Revive",
+                           [call("GameManager", "revive"), call("GameManager", "Resume"),
+                            show("CameraRig")]))
+    if with_next and not last:
+        kids.append(button("Next", (0.5, 0.5), (200, -250), (180, 64), GREEN, "Next",
+                           [call("GameManager", "NextBtn"), show("Canvas/LoadingNext")]))
+    if with_next and last:
+        # The last level of the tour: moving on still opens the next level number, and the
+        # player goes back to the menu (there is no next scene to load).
+        kids.append(button("Next", (0.5, 0.5), (200, -250), (180, 64), GREEN, "Done",
+                           [call("GameManager", "NextBtn"), show("Canvas/LoadingHome")]))
+    kids.append(button("Restart", (0.5, 0.5), (-200, -250), (180, 64), BLUE, "Restart",
+                       [call("GameManager", "Restart"), show("Canvas/LoadingRestart")]))
+    kids.append(button("Home", (0.5, 0.5), (0, -250), (180, 64), BLUE, "Home",
+                       [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]))
+    return kids
+
+
+def pause_panel():
+    return obj("PausePanel", active=False, scripts=[layout(stretch=True),
+                                                     script("Image", color="#000000b0")],
+               children=[
+                   obj("Title", scripts=[layout((0.5, 0.5), (0, 120), (600, 70)),
+                                         label("Paused", 48, bold=True)]),
+                   button("Resume", (0.5, 0.5), (-200, -20), (180, 64), GREEN, "Resume",
+                          [call("GameManager", "Resume")]),
+                   button("Restart", (0.5, 0.5), (0, -20), (180, 64), BLUE, "Restart",
+                          [call("GameManager", "Restart"), show("Canvas/LoadingRestart")]),
+                   button("Home", (0.5, 0.5), (200, -20), (180, 64), BLUE, "Home",
+                          [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]),
+               ])
+
+
+def complete_panel(last):
+    # The reward card carries the double-reward button (a rewarded video doubles the balance).
+    return obj("LevelComplete", active=False, scripts=[
+        layout(stretch=True), script("Image", color="#0b1220d0"),
+        script("CompleteSound", bgm="Music", _clip="levelWin"), script("AudioSource")],
+        children=[
+            obj("Banner", scripts=[layout((0.5, 0.5), (0, 240), (700, 100)),
+                                   script("Animator", enabled=False, state="pop"),
+                                   label("Level Complete!", 52, "#ffd700", bold=True)]),
+            obj("Reward", scripts=[layout((0.5, 0.5), (0, 160), (400, 60)),
+                                   label("+100", 36, "#ffd700")]),
+            obj("RewardCard", template="RewardLevelEndPanel"),
+        ] + _end_buttons(with_next=True, with_revive=False, last=last))
+
+
+def failed_panel():
+    return obj("LevelFailed", active=False, scripts=[
+        layout(stretch=True), script("Image", color="#200b0bd0"),
+        script("CompleteSound", bgm="Music", _clip="levelFail"), script("AudioSource")],
+        children=[
+            obj("Banner", scripts=[layout((0.5, 0.5), (0, 120), (700, 100)),
+                                   script("Animator", enabled=False, state="shake"),
+                                   label("Level Failed", 52, "#ff6b6b", bold=True)]),
+        ] + _end_buttons(with_next=False, with_revive=True))
+
+
+def loading(name, cls, **fields):
+    fields["filBar"] = "Canvas/%s/Bar" % name
+    return obj(name, active=False, scripts=[
+        layout(stretch=True), script("Image", color="#0b1220"), script(cls, **fields)],
+        children=[
+            obj("Title", scripts=[layout((0.5, 0.5), (0, 60), (600, 60)),
+                                  label("Loading...", 40)]),
+            obj("Bar", scripts=[layout((0.5, 0.5), (0, -20), (700, 30)),
+                                script("FillImage", color=GREEN)]),
+        ])
+
+
+def race_panels():
+    """The countdown graphics and the race's result panels."""
+    def count(name, text, colour):
+        return obj(name, active=False, scripts=[layout((0.5, 0.5), (0, 60), (400, 200)),
+                                                label(text, 140, colour, bold=True)])
+    return obj("Race", scripts=[layout(stretch=True)], children=[
+        count("Three", "3", WHITE), count("Two", "2", WHITE), count("One", "1", WHITE),
+        count("Go", "GO!", "#3fbf5f"),
+        obj("Win", active=False, scripts=[layout((0.5, 1), (0, -300), (600, 80)),
+                                          script("Image", color=GREEN),
+                                          label("You won the race!", 36, bold=True)]),
+        obj("Loss", active=False, scripts=[layout(stretch=True),
+                                           script("Image", color="#200b0bd0")], children=[
+            obj("Title", scripts=[layout((0.5, 0.5), (0, 120), (700, 100)),
+                                  label("Your rival got there first", 44, "#ff6b6b", True)]),
+            button("Restart", (0.5, 0.5), (-120, -120), (180, 64), BLUE, "Restart",
+                   [call("GameManager", "Restart"), show("Canvas/LoadingRestart")]),
+            button("Home", (0.5, 0.5), (120, -120), (180, 64), BLUE, "Home",
+                   [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]),
+        ]),
+    ])
+
+
+def canvas(lesson_hints=None, race=False, last=False):
+    kids = [drive_panel(lesson_hints), tutorial_panel()]
+    if race:
+        kids.append(race_panels())
+    kids += [pause_panel(), complete_panel(last), failed_panel(),
+             loading("LoadingHome", "FakeLoadingSceneHome", sceneName="MainMenuScene"),
+             loading("LoadingRestart", "FakeLoadingSceneRestart")]
+    if not last:
+        kids.append(loading("LoadingNext", "FakeLoadingSceneNext"))
+    return obj("Canvas", scripts=[script("Canvas")], children=kids)

@@ -1,0 +1,351 @@
+"""The six levels of the first tour: where each starts, the route it asks for, the rules along
+it and how it ends. Level 0 teaches; the later ones combine."""
+
+from rules import LevelBuilder
+from scene import look, obj, script, trigger
+from town import QUAY_Z, Town
+
+CARS = [
+    {"CarModel": "Car0", "objectName": "Hatchback", "Acceleration": 6.0, "Handling": 7.0,
+     "Grip": 6.5, "TopSpeed": 5.5, "Price": 0},
+    {"CarModel": "Car1", "objectName": "Sedan", "Acceleration": 6.5, "Handling": 7.0,
+     "Grip": 7.0, "TopSpeed": 6.5, "Price": 500},
+    {"CarModel": "Car2", "objectName": "Pickup", "Acceleration": 7.0, "Handling": 5.5,
+     "Grip": 7.5, "TopSpeed": 6.5, "Price": 1000},
+    {"CarModel": "Car3", "objectName": "Coupe", "Acceleration": 8.0, "Handling": 8.0,
+     "Grip": 7.5, "TopSpeed": 8.0, "Price": 2000},
+    {"CarModel": "Car4", "objectName": "SUV", "Acceleration": 7.5, "Handling": 6.5,
+     "Grip": 8.5, "TopSpeed": 7.5, "Price": 3500},
+    {"CarModel": "Car5", "objectName": "Roadster", "Acceleration": 9.0, "Handling": 9.0,
+     "Grip": 8.5, "TopSpeed": 9.5, "Price": 5000},
+]
+
+LEVEL_COUNT = 6
+
+
+class Level:
+    def __init__(self, number, title, sky, spawn, revive, build, race=False, hints=None):
+        self.number, self.title, self.sky = number, title, sky
+        self.spawn, self.revive = spawn, revive  # (x, z, heading)
+        self.build_fn, self.race, self.hints = build, race, hints or []
+
+
+# ---- The levels' routes ------------------------------------------------------------------------
+
+
+def first_lesson(b):
+    """Out of the school yard, right, left with the indicator lesson, a stop sign, and the car
+    park on Mill Lane."""
+    t, s = b.town, b.town.streets
+    b.element("check", 0, 40, 0, width=14, note="leave the yard").hides.append(
+        "Canvas/Drive/Lesson/Belt")
+    b.chain[-1].shows.append("Canvas/Drive/Lesson/Right")
+    b.in_junction("check", 0, 60, 90, note="turn right into First Street")
+    b.on_lane("check", s["FirstSt"], 12, +1)
+    b.on_lane("tutorial", s["FirstSt"], 18, +1,
+              note="before the left turn into Mill Lane; the game slows down meanwhile")
+    b.chain[-2].hides.append("Canvas/Drive/Lesson/Right")
+    b.in_junction("check", 30, 60, 0, note="turn left into Mill Lane")
+    b.on_lane("check", s["MillLane"], 76, +1).shows.append("Canvas/Drive/Lesson/Stop")
+    b.on_lane("stop", s["MillLane"], 100, +1, note="the stop line at Market Street")
+    b.stop_line("MillStop", s["MillLane"], 30, 130, +1)
+    b.on_lane("check", s["MillLane"], 142, +1, note="across Market Street").hides.append(
+        "Canvas/Drive/Lesson/Stop")
+    b.at_car_park("check", t.car_parks["MillPark"], 0, note="turn right into the car park")
+    b.at_car_park("check", t.car_parks["MillPark"], 10).shows.append("Canvas/Drive/Lesson/Park")
+    b.at_car_park("check", t.car_parks["MillPark"], 20)
+    b.bay(t.car_parks["MillPark"], width=4.4)
+    # School Street beyond the yard is closed for works: straight on is a crash.
+    b.hurdle_barrier("SchoolStClosed", 0, 70, 0, 9.0)
+    b.sign("SchoolStClosedSign", "TownSignWorks", s["SchoolSt"], 66, +1)
+
+
+def signals(b):
+    """Out of the yard giving way to First Street, up Mill Lane through a signalled junction,
+    left at the top with a yield, left again into School Street and the car park there."""
+    t, s = b.town, b.town.streets
+    b.element("check", 30, 40, 0, width=14, note="leave the yard")
+    b.yield_line("YardExitYield", s["MillLane"], 30, 60, +1)
+    b.on_lane("check", s["MillLane"], 76, +1)
+    b.on_lane("light", s["MillLane"], 100, +1, note="the signal at Market Street")
+    b.traffic_light("MillLight", s["MillLane"], 30, 130, +1, green=9, yellow=2, red=8, phase=3)
+    b.on_lane("check", s["MillLane"], 142, +1)
+    b.on_lane("signal", s["MillLane"], 180, +1, note="before the left turn into Park Road")
+    b.yield_line("ParkRdYield", s["MillLane"], 30, 200, +1)
+    b.in_junction("check", 30, 200, 270, note="turn left into Park Road")
+    b.on_lane("check", s["ParkRd"], 20, -1)
+    b.on_lane("signal", s["ParkRd"], 12, -1, note="before the left turn into School Street")
+    b.in_junction("check", 0, 200, 180, note="turn left into School Street")
+    b.on_lane("check", s["SchoolSt"], 186, -1)
+    b.at_car_park("check", t.car_parks["SchoolPark"], 0, note="turn right into the car park")
+    b.at_car_park("check", t.car_parks["SchoolPark"], 10)
+    b.at_car_park("check", t.car_parks["SchoolPark"], 20)
+    b.bay(t.car_parks["SchoolPark"])
+
+
+def stop_and_give_way(b):
+    """A stop sign where turning left is forbidden, road works on Market Street, a yield onto
+    the avenue and the car park behind the market."""
+    t, s = b.town, b.town.streets
+    b.on_lane("check", s["SchoolSt"], 86, +1)
+    b.on_lane("stop", s["SchoolSt"], 100, +1,
+              note="the stop line at Market Street, where turning left is forbidden")
+    b.stop_line("MarketStop", s["SchoolSt"], 0, 130, +1, no_left=s["MarketSt"])
+    b.in_junction("check", 0, 130, 90, note="turn right into Market Street")
+    b.on_lane("check", s["MarketSt"], 12, +1)
+    b.on_lane("check", s["MarketSt"], 38, +1)
+    b.road_works("MarketWorks", s["MarketSt"], 50, 68, +1)
+    b.element("check", 46, 132, 90, width=4, note="into the open lane past the works")
+    b.element("check", 58, 132, 90, width=4)
+    b.element("check", 70, 132, 90, width=4)
+    b.on_lane("check", s["MarketSt"], 78, +1, note="back into the right-hand lane")
+    b.yield_line("AvenueYield", s["MarketSt"], 96, 130, +1)
+    b.in_junction("check", 96, 130, 180, note="turn right onto the avenue")
+    b.on_lane("check", s["Avenue"], 112, -1)
+    b.at_car_park("check", t.car_parks["MarketPark"], 0, note="turn right into the car park")
+    b.at_car_park("check", t.car_parks["MarketPark"], 10)
+    b.at_car_park("check", t.car_parks["MarketPark"], 20)
+    b.bay(t.car_parks["MarketPark"])
+
+
+def turning_back(b):
+    """Up the avenue past a place where U-turns are forbidden, through a signal, a U-turn where
+    the route asks for one, back through the signal the other way and into the harbour car
+    park."""
+    t, s = b.town, b.town.streets
+    av = s["Avenue"]
+    b.on_lane("check", av, 14, +1)
+    b.uturn_place("NoUTurn", av, 24, +1, required=False)
+    b.on_lane("light", av, 36, +1, note="the signal at First Street")
+    b.traffic_light("AvenueLightNorth", av, 96, 60, +1, green=10, yellow=2, red=8, phase=0)
+    b.on_lane("check", av, 72, +1)
+    b.on_lane("check", av, 92, +1)
+    b.on_lane("check", av, 100, +1, outer=True, note="outer lane: room for the U-turn")
+    b.element("check", 96, 116, 270, width=8, note="U-turn: swing across the centre line")
+    b.uturn_place("UTurn", av, 108, +1, required=True, other="NoUTurn")
+    b.on_lane("check", av, 108, -1, outer=True, note="U-turn done: heading south")
+    b.on_lane("check", av, 92, -1)
+    b.on_lane("light", av, 84, -1, note="the signal at First Street, heading south")
+    b.traffic_light("AvenueLightSouth", av, 96, 60, -1, green=10, yellow=2, red=8, phase=0)
+    b.on_lane("check", av, 48, -1)
+    b.at_car_park("check", t.car_parks["HarbourPark"], 0, note="turn right into the car park")
+    b.at_car_park("check", t.car_parks["HarbourPark"], 10)
+    b.at_car_park("check", t.car_parks["HarbourPark"], 20)
+    b.bay(t.car_parks["HarbourPark"])
+
+
+RIVAL_ROUTE = [(98, 40), (98, 120), (98, 184), (95, 199), (84, 202), (40, 202), (10, 202),
+               (1, 197), (-2, 186), (-2, 150), (-2, 120), (-2, 90)]
+
+
+def avenue_race(b):
+    """A race against a rival: up the avenue, left along Park Road, left down School Street to
+    the finish line."""
+    s = b.town.streets
+    av = s["Avenue"]
+    b.on_lane("check", av, 40, +1)
+    b.on_lane("check", av, 100, +1)
+    b.on_lane("check", av, 160, +1)
+    b.on_lane("signal", av, 180, +1, note="before the left turn into Park Road")
+    b.in_junction("check", 96, 200, 270, note="turn left into Park Road")
+    b.on_lane("check", s["ParkRd"], 80, -1)
+    b.on_lane("check", s["ParkRd"], 50, -1)
+    b.on_lane("check", s["ParkRd"], 20, -1)
+    b.on_lane("signal", s["ParkRd"], 12, -1, note="before the left turn into School Street")
+    b.in_junction("check", 0, 200, 180, note="turn left into School Street")
+    b.on_lane("check", s["SchoolSt"], 186, -1)
+    b.on_lane("check", s["SchoolSt"], 150, -1)
+    b.on_lane("check", s["SchoolSt"], 112, -1)
+    # The finish line across the whole street: the first car over it wins.
+    b.finish = "Level/Race/FinishLine"
+    b.finish_point = (0, 96)
+    b.add("Race", obj("FinishLine", position=(0, 0, 96), rotation=(0, 180, 0), scripts=[
+        trigger(8, 2),
+        look("box", (8, 0.01, 2), material="TownPaintWhite", shadows=False),
+        script("StartRacing", three="Canvas/Race/Three", Two="Canvas/Race/Two",
+               One="Canvas/Race/One", Go="Canvas/Race/Go", winPanel="Canvas/Race/Win",
+               LossPanel="Canvas/Race/Loss", FireParticle="Level/Race/StartFlare",
+               Controls="Canvas/Drive", Camera="StartCamera", Player2="Level/Race/Rival")]))
+    b.add("Race", obj("StartFlare", active=False, position=(100, 3, 12),
+                      scripts=[look("sphere", (2.5, 2.5, 2.5), color="#ff9800")]))
+    b.add("Race", obj("StartLine", position=(100, 0.04, 8.6),
+                      scripts=[look("box", (8, 0.01, 0.5), material="TownPaintWhite",
+                                    shadows=False)]))
+    b.add("Race", obj("Rival", template="TownRival", position=(98, 0, 6), scripts=[
+        script("RouteDriver", waypoints=["Level/Race/RivalRoute/W%02d" % k
+                                         for k in range(len(RIVAL_ROUTE))],
+               cruiseKmh=34, cornerKmh=14)]))
+    b.add("Race", obj("RivalRoute", children=[obj("W%02d" % k, position=(x, 0, z))
+                                              for k, (x, z) in enumerate(RIVAL_ROUTE)]))
+    b.device("StartRacing", "Level/Race/FinishLine", (0, 96),
+             "the finish line: cross it before the rival (Level/Race/Rival, a RouteDriver "
+             "cruising at 34 km/h); the cars are held for 8 s of countdown first")
+
+
+def final_exam(b):
+    """Everything together: a signal, a stop sign with no left turn, road works, a yield and a
+    left turn onto the avenue, both kinds of U-turn place, and the dock car park across the
+    avenue."""
+    t, s = b.town, b.town.streets
+    first, av = s["FirstSt"], s["Avenue"]
+    b.on_lane("check", first, -36, +1)
+    b.on_lane("light", first, -20, +1, note="the signal at School Street")
+    b.traffic_light("SchoolLight", first, 0, 60, +1, green=9, yellow=2, red=8, phase=5)
+    b.on_lane("check", first, 8, +1)
+    b.on_lane("stop", first, 14, +1,
+              note="the stop line at Mill Lane, where turning left is forbidden")
+    b.stop_line("MillStop", first, 30, 60, +1, no_left=s["MillLane"])
+    b.on_lane("check", first, 40, +1)
+    b.road_works("FirstWorks", first, 52, 68, +1)
+    b.element("check", 48, 62, 90, width=4, note="into the open lane past the works")
+    b.element("check", 60, 62, 90, width=4)
+    b.element("check", 70, 62, 90, width=4)
+    b.on_lane("signal", first, 78, +1,
+              note="back in the right-hand lane, before the left turn onto the avenue")
+    b.yield_line("AvenueYield", first, 96, 60, +1)
+    b.in_junction("check", 96, 60, 0, note="turn left onto the avenue")
+    b.on_lane("check", av, 76, +1)
+    b.uturn_place("NoUTurn", av, 84, +1, required=False)
+    b.on_lane("check", av, 100, +1, outer=True, note="outer lane: room for the U-turn")
+    b.element("check", 96, 116, 270, width=8, note="U-turn: swing across the centre line")
+    b.uturn_place("UTurn", av, 108, +1, required=True, other="NoUTurn")
+    b.on_lane("check", av, 108, -1, outer=True, note="U-turn done: heading south")
+    b.on_lane("check", av, 76, -1)
+    b.on_lane("check", av, 50, -1)
+    b.on_lane("signal", av, 42, -1, note="before the left turn into the dock car park")
+    b.element("check", 96, 30, 90, width=7, depth=16, note="turn left across the avenue")
+    b.at_car_park("check", t.car_parks["DockPark"], 10)
+    b.at_car_park("check", t.car_parks["DockPark"], 20)
+    b.bay(t.car_parks["DockPark"])
+
+
+LEVELS = [
+    Level(0, "First lesson", "Sky_LevelMorning", (0, 0, 0), (0, 12, 90), first_lesson, hints=[
+        ("Belt", "Tap Belt to fasten your seat belt, then hold Gas"),
+        ("Right", "Follow the green arrows: turn right out of the yard"),
+        ("Stop", "Stop sign ahead: stand still at the white line"),
+        ("Park", "Park between the yellow posts without touching them"),
+    ]),
+    Level(1, "Signals", "Sky_LevelNoon", (30, 0, 0), (32, 90, 0), signals),
+    Level(2, "Stop and give way", "Sky_TownAfternoon", (2, 70, 0), (2, 100, 0),
+          stop_and_give_way),
+    Level(3, "Turning back", "Sky_TownEvening", (102, 0, 0), (102, 90, 0), turning_back),
+    Level(4, "Avenue race", "Sky_TownOvercast", (102, 6, 0), (102, 60, 0), avenue_race,
+          race=True),
+    Level(5, "Final exam", "Sky_TownSunset", (-48, 58, 90), (-20, 58, 90), final_exam),
+]
+
+
+# ---- What every level scene holds ---------------------------------------------------------------
+
+
+def managers(level, end_point):
+    n = level.number
+    spawn = "Level/Spawns/Spawn%d" % n
+    ex, ez = end_point
+    return [
+        obj("Sun", rotation=(50, -30, 0), scripts=[script("Light")]),
+        obj("EndCamera", position=(ex - 14, 14, ez - 14), rotation=(32, 45, 0),
+            scripts=[script("Camera", fieldOfView=60, depth=0)]),
+        obj("CameraRig", position=_behind(level.spawn, 8, 3),
+            scripts=[script("Camera", fieldOfView=60, depth=1), script("ChaseCamera"),
+                     script("Animator", state="drive")]),
+        obj("Music", scripts=[script("AudioSource", clip="levelMusic", loop=True,
+                                     playOnAwake=True, volume=0.6)]),
+        obj("SoundCall", scripts=[script("SoundCall", gameplay="SoundCall/Effects",
+                                         buttonSound="levelClick", WinSound="levelWin",
+                                         LoseSound="levelFail", ErrorSound="levelAlert")],
+            children=[obj("Effects", scripts=[script("AudioSource")])]),
+        # Turned against the start's heading: the boost pushes along the controller's back.
+        obj("GameManager", rotation=(0, (level.spawn[2] + 180) % 360, 0), scripts=[
+            script("GameManager", carsStatsValue=CARS,
+                   # Whatever level the selection holds, this scene starts at its own start.
+                   startPosition=[spawn] * LEVEL_COUNT,
+                   levelCompletePanel="Canvas/LevelComplete",
+                   levelCompletedPanel="Canvas/LevelComplete/Banner",
+                   levelFailedPanel1="Canvas/LevelFailed/Banner",
+                   levelFailedPanel="Canvas/LevelFailed", DriveCanvas="Canvas/Drive",
+                   checkPoint="Level/CheckPoint", pausedialogue="Canvas/PausePanel",
+                   collisionText="Canvas/Drive/CollisionText", conf1="Confetti1",
+                   conf2="Confetti2", skyboxMat=level.sky, party="Fireworks",
+                   fireworks="levelFireworks", CarCamera="CameraRig")]),
+        obj("GamePlayManager", scripts=[script(
+            "gamePlayManager",
+            _rewardAlerts={"seatBelt": ["Canvas/Drive/Alerts/SeatBeltReward",
+                                        "Canvas/Drive/Alerts/SeatBeltFine"],
+                           "indicators": ["Canvas/Drive/Alerts/IndicatorReward",
+                                          "Canvas/Drive/Alerts/IndicatorFine"]},
+            signalFollowReward="Canvas/Drive/Alerts/SignalFollowReward",
+            signalBreakFine="Canvas/Drive/Alerts/SignalBreakFine",
+            trafficLightUI="Canvas/Drive/TrafficLightUI")]),
+        obj("ParticleManager", scripts=[script("ParticleManager", LevelParticles="Confetti1",
+                                               levelEndCamera="EndCamera")]),
+        obj("Fireworks", position=(ex, 2, ez), scripts=[script("AudioSource")]),
+        obj("Confetti1", template="LevelConfetti", active=False, position=(ex - 3, 0, ez)),
+        obj("Confetti2", template="LevelConfetti", active=False, position=(ex + 3, 0, ez)),
+    ]
+
+
+def _behind(spawn, back, up):
+    import math
+    a = math.radians(spawn[2])
+    return (spawn[0] - math.sin(a) * back, up, spawn[1] - math.cos(a) * back)
+
+
+def common_level_objects(level):
+    """The start, the revive point and the quay's fall-off zone: in every level."""
+    x, z, h = level.spawn
+    rx, rz, rh = level.revive
+    return [
+        obj("Spawns", children=[obj("Spawn%d" % level.number, position=(x, 0, z),
+                                    rotation=(0, h, 0))]),
+        obj("CheckPoint", position=(rx, 0, rz), rotation=(0, rh, 0)),
+        # The harbour edge: a car that goes over it is lost to the camera (and to the sea).
+        obj("FallOff", position=(20, 0, QUAY_Z - 3), scripts=[
+            trigger(460, 6, height=5, low=-2), script("levelFailed")]),
+    ]
+
+
+def lesson_extras():
+    """Level 0's practice gates in the yard: a pass-through sparkle and the course gate."""
+    return [
+        obj("PassThrough", position=(0, 1.5, 20), scripts=[
+            script("BoxCollider", isTrigger=True, size=[8, 3, 2], mask=2),
+            look("box", (8, 0.05, 2), color=[0.3, 0.6, 1.0, 0.3]), script("ParticleTrigger")],
+            children=[
+                obj("Burst", active=False, position=(0, 1, 0),
+                    scripts=[look("sphere", (2, 2, 2), color="#ffd700")]),
+                obj("Sparkle", position=(0, 2, 0),
+                    scripts=[look("sphere", (0.4, 0.4, 0.4), color="#ffffff")]),
+                obj("Glow", position=(0, 0.5, 0),
+                    scripts=[look("box", (8, 0.1, 2), color="#4fc3ff")]),
+            ]),
+        # The car's own handler notes passing the course gate (its "LevelComplete" tag).
+        obj("CourseGate", tag="LevelComplete", position=(0, 1.5, 32), scripts=[
+            script("BoxCollider", isTrigger=True, size=[8, 3, 2], mask=2),
+            look("box", (8, 0.05, 2), color=[1, 1, 1, 0.3])]),
+    ]
+
+
+def build_level(level, town_objects, town):
+    b = LevelBuilder(town, level.number)
+    level.build_fn(b)
+    b._wire_chain(level.spawn)
+    extra = common_level_objects(level)
+    if level.number == 0:
+        extra += lesson_extras()
+    objects = managers(level, b.finish_point)
+    if level.race:
+        objects.append(obj("StartCamera", active=False,
+                           position=(level.spawn[0] - 2, 6, level.spawn[1] - 12),
+                           rotation=(18, 0, 0), scripts=[script("Camera", depth=2)]))
+    from hud import canvas
+    # The canvas comes before the level: the race line looks for the dashboard when it wakes.
+    objects.append(canvas(level.hints, race=level.race, last=level.number == LEVEL_COUNT - 1))
+    objects += town_objects
+    objects.append(b.levels_root(extra))
+    return objects, b
+
+
+def new_town():
+    return Town()
