@@ -124,23 +124,23 @@ struct ScenarioRunner::Impl {
   }
 
   // "Class.member" on an object.
-  bool member(GameObject* o, const std::string& spec, Component*& comp, std::string& name,
+  bool member(GameObject* o, const std::string& what, Component*& comp, std::string& name,
               std::string& err) {
-    size_t dot = spec.find('.');
-    if (dot == std::string::npos) return fail(err, "expected Class.member, got " + spec);
-    std::string cls = spec.substr(0, dot);
-    name = spec.substr(dot + 1);
+    size_t dot = what.find('.');
+    if (dot == std::string::npos) return fail(err, "expected Class.member, got " + what);
+    std::string cls = what.substr(0, dot);
+    name = what.substr(dot + 1);
     comp = componentByClass(o, cls);
     if (!comp) return fail(err, "\"" + o->path() + "\" has no script " + cls);
     return true;
   }
 
-  bool readField(GameObject* o, const std::string& spec, Value& out, std::string& err) {
-    if (spec.find('.') == std::string::npos) return objectProperty(o, spec, out, err);
-    if (spec.rfind("position.", 0) == 0 || spec.rfind("rotation.", 0) == 0) {
+  bool readField(GameObject* o, const std::string& what, Value& out, std::string& err) {
+    if (what.find('.') == std::string::npos) return objectProperty(o, what, out, err);
+    if (what.rfind("position.", 0) == 0 || what.rfind("rotation.", 0) == 0) {
       Value v;
-      if (!objectProperty(o, spec.substr(0, 8), v, err)) return false;
-      std::string axis = spec.substr(9);
+      if (!objectProperty(o, what.substr(0, 8), v, err)) return false;
+      std::string axis = what.substr(9);
       int i = axis == "x" ? 0 : axis == "y" ? 1 : axis == "z" ? 2 : -1;
       if (i < 0) return fail(err, "an axis is x, y or z");
       out = v.asList()[i];
@@ -148,7 +148,7 @@ struct ScenarioRunner::Impl {
     }
     Component* c = nullptr;
     std::string name;
-    if (!member(o, spec, c, name, err)) return false;
+    if (!member(o, what, c, name, err)) return false;
     if (name == "enabled") {
       out = Value(c->enabled());
       return true;
@@ -201,7 +201,7 @@ struct ScenarioRunner::Impl {
   // expect PATH SPEC [OP] VALUE  →  evaluates once.
   bool evalExpect(const std::vector<std::string>& a, size_t from, bool& holds, std::string& err) {
     if (a.size() < from + 3) return fail(err, "usage: expect PATH Class.field [OP] VALUE");
-    std::string path = a[from], spec = a[from + 1];
+    std::string path = a[from], what = a[from + 1];
     std::string op = "==";
     std::string valueText = a[from + 2];
     if (a.size() >= from + 4 &&
@@ -214,7 +214,7 @@ struct ScenarioRunner::Impl {
     if (!parseValue(valueText, want, err)) return false;
     GameObject* o = findForScenario(engine, path);
     if (!o) {
-      if (spec == "exists") {
+      if (what == "exists") {
         holds = want.isBool() && !want.asBool();
         note["value"] = false;
         return true;
@@ -222,9 +222,9 @@ struct ScenarioRunner::Impl {
       return fail(err, "no object \"" + path + "\"");
     }
     Value got;
-    if (spec == "exists")
+    if (what == "exists")
       got = Value(true);
-    else if (!readField(o, spec, got, err))
+    else if (!readField(o, what, got, err))
       return false;
     std::string cmpErr;
     holds = compare(got, op, want, cmpErr);
@@ -232,7 +232,7 @@ struct ScenarioRunner::Impl {
     note["value"] = toJson(got);
     if (!holds)
       err =
-          path + " " + spec + " is " + got.toString() + ", expected " + op + " " + want.toString();
+          path + " " + what + " is " + got.toString() + ", expected " + op + " " + want.toString();
     return true;
   }
 
