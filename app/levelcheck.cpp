@@ -587,7 +587,7 @@ class Checker {
                               : "a level controller outside the T1_L levels");
     std::map<std::string, int> rules;
     for (const char* cls : {"stopSignCheck", "yieldSignCheck", "checkTrafficLight",
-                            "noLeftTurnSign", "UTurnManager", "levelFailed", "ParticleTrigger"})
+                            "noLeftTurnSign", "UTurnManager", "levelFailed"})
       rules[cls] = static_cast<int>(all(cls).size());
     int hurdles = 0, probes = 0;
     for (rt::GameObject* o : objects_) {

@@ -229,7 +229,7 @@ class ObedientDriver {
              flat(manners_.detour[detourNext_] - t.position()).length() < 3)
         ++detourNext_;
       if (detourNext_ >= manners_.detour.size()) {
-        drive(*car, *level, 0);
+        drive(*car, 0);
         return "";
       }
       aim = manners_.detour[detourNext_];
@@ -259,26 +259,29 @@ class ObedientDriver {
         want = std::min(want, std::max(4.0f, std::min(8.0f, to.length() * 1.5f)));
     }
     want = std::min(want, ruleCap(t));
-    drive(*car, *level, want);
+    drive(*car, want);
     return "";
   }
 
-  void drive(rt::CarController& car, GameManager& level, float want) {
+  void drive(rt::CarController& car, float want) {
+    // The brake button drives backwards below 2 km/h; the hold-to-brake area stops a car dead.
     float v = car.forwardSpeedKmh();
     if (want <= 0) {
-      if (v > 1.5f) {
+      if (v > 2.5f) {
         setPedals(false, true);
       } else {
         setPedals(false, false);
-        hold(level, true);
+        hold(true);
       }
       return;
     }
-    hold(level, false);
-    setPedals(v<want - 1, v> want + 4 && v > 2.5f);
+    hold(false);
+    bool slow = v < want - 1;
+    bool fast = v > want + 4 && v > 2.5f;
+    setPedals(slow, fast);
   }
 
-  void hold(GameManager&, bool on) {
+  void hold(bool on) {
     if (on == holding_) return;
     holding_ = on;
     if (rt::GameObject* o = find("Canvas/Drive/Brake"))
@@ -293,6 +296,6 @@ class ObedientDriver {
   void letGo() {
     setPedals(false, false);
     rt::Input::setAxis("steer", 0);
-    if (GameManager* level = GameManager::instance.get()) hold(*level, false);
+    hold(false);
   }
 };
