@@ -198,7 +198,7 @@ struct ScenarioRunner::Impl {
     return false;
   }
 
-  // expect PATH SPEC [OP] VALUE  →  evaluates once.
+  // expect PATH MEMBER [OP] VALUE, evaluated once.
   bool evalExpect(const std::vector<std::string>& a, size_t from, bool& holds, std::string& err) {
     if (a.size() < from + 3) return fail(err, "usage: expect PATH Class.field [OP] VALUE");
     std::string path = a[from], what = a[from + 1];
