@@ -105,7 +105,9 @@ int main(int argc, char** argv) {
       status = examine(engine, *o.examine, o.breakRule, true, o);
     } else if (window) {
       // A display that cannot open a window (no OpenGL 3.3, a dead X server): the headless game.
-      std::optional<int> shown = rt::runWindow(engine, o.scene, o.scenario, o.screenshot, o.after);
+      std::optional<int> shown =
+          rt::runWindow(engine, o.scene, o.scenario, o.screenshot, o.after,
+                        [&engine](rt::ScenarioRunner& r) { exam::addExamineCommand(r, engine); });
       if (shown)
         status = *shown;
       else

@@ -564,6 +564,12 @@ struct ScenarioRunner::Impl {
     if (c == "echo") return true;
     for (auto& [name, cmd] : self.extra_)
       if (name == c) return cmd(a, err);
+    // A window adds its own `screenshot`; without one the same scenario plays on and says so.
+    if (c == "screenshot") {
+      if (a.size() != 2) return fail(err, "screenshot FILE: one file name");
+      Log::debug("screenshot " + a[1] + ": no window, so no picture");
+      return true;
+    }
     return fail(err, "unknown command \"" + c + "\"");
   }
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/automation/scenario.h"
@@ -29,8 +30,22 @@ double shortestFrame(SDL_Window* window) {
 }
 
 int playScenario(Engine& engine, desktop::Frontend& front, const std::string& scenario,
-                 const std::string& screenshot, double after) {
+                 const std::string& screenshot, double after,
+                 const std::function<void(ScenarioRunner&)>& prepare) {
   ScenarioRunner runner(engine, std::cout);
+  if (prepare) prepare(runner);
+  runner.addCommand("screenshot", [&front](const std::vector<std::string>& a, std::string& error) {
+    if (a.size() != 2) {
+      error = "screenshot FILE: one file name";
+      return false;
+    }
+    std::filesystem::path file = a[1];
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (front.captureNow(file)) return true;
+    error = "screenshot " + a[1] + " could not be written";
+    return false;
+  });
   bool shot = screenshot.empty();
   bool shotOk = true;
   runner.afterFrame = [&] {
@@ -85,7 +100,8 @@ int play(Engine& engine, desktop::Frontend& front, const std::string& scene,
 }  // namespace
 
 std::optional<int> runWindow(Engine& engine, const std::string& scene, const std::string& scenario,
-                             const std::string& screenshot, double after) {
+                             const std::string& screenshot, double after,
+                             const std::function<void(ScenarioRunner&)>& prepare) {
   desktop::Frontend front(engine);
   desktop::FrontendOptions options;
   const bool scripted = !scenario.empty(), shooting = !screenshot.empty();
@@ -96,7 +112,7 @@ std::optional<int> runWindow(Engine& engine, const std::string& scene, const std
     Log::error("no window could be opened: running headless");
     return std::nullopt;
   }
-  int status = scripted ? playScenario(engine, front, scenario, screenshot, after)
+  int status = scripted ? playScenario(engine, front, scenario, screenshot, after, prepare)
                         : play(engine, front, scene, screenshot, after);
   front.close();
   return status;
