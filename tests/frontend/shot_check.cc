@@ -2,6 +2,7 @@
 //   size W H                    the picture is W x H
 //   colour X Y W H #rrggbb TOL  every pixel of the rectangle is that colour, within TOL per channel
 //   absent X Y W H #rrggbb TOL  no pixel of the rectangle is that colour
+//   some X Y W H #rrggbb TOL N  at least N pixels of the rectangle are that colour (a car, text)
 //   varied X Y W H N            the rectangle holds at least N distinct colours (to 1/16 per
 //                               channel): something was drawn there
 // Prints one line per check and exits 1 if any fails.
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
       report(false, kind + " " + where + ": outside the picture");
       return 1;
     }
-    if (kind == "colour" || kind == "absent") {
+    if (kind == "colour" || kind == "absent" || kind == "some") {
       int rgb[3];
       if (!parseColour(a.at(i + 5), rgb)) {
         report(false, "bad colour " + a[i + 5]);
@@ -95,10 +96,13 @@ int main(int argc, char** argv) {
       if (kind == "colour")
         report(n == all, "colour " + a[i + 5] + " at " + where + ": " + std::to_string(n) + " of " +
                              std::to_string(all) + " pixels");
-      else
+      else if (kind == "absent")
         report(n == 0, "absent " + a[i + 5] + " at " + where + ": " + std::to_string(n) +
                            " pixels have it");
-      i += 7;
+      else
+        report(n >= num(7), "some " + a[i + 5] + " at " + where + ": " + std::to_string(n) +
+                                " pixels, at least " + a.at(i + 7) + " wanted");
+      i += kind == "some" ? 8 : 7;
     } else if (kind == "varied") {
       std::set<int> colours;
       for (int y = area.y; y < area.y + area.h; ++y)
