@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
+#include "platform/core/timed_worker.h"
 
 namespace rt::ads {
 
@@ -24,7 +25,7 @@ const SimulatedUnit& SimulatedAdSettings::unit(const std::string& id) const {
 // The core: clock, timed callbacks, the network's thread and what is on screen. Ads and banners
 // share it, so they stay safe to call (and simply go quiet) after the network has stopped.
 // ---------------------------------------------------------------------------------------------
-struct SimulatedAdNetwork::Core {
+struct SimulatedAdNetwork::Core : TimedWorker {
   // What ends the ad on screen: its closing callbacks, told how long it was up.
   using EndShow = std::function<void(double secondsShown)>;
   struct Showing {
@@ -41,24 +42,14 @@ struct SimulatedAdNetwork::Core {
     bool loaded = false;
   };
 
-  Core(SimulatedAdSettings s, MainThreadQueue& q) : settings(std::move(s)), mainQueue(q) {
+  Core(SimulatedAdSettings s, MainThreadQueue& q)
+      : TimedWorker("simulated ad network"), settings(std::move(s)), mainQueue(q) {
     rng.seed(settings.seed);
-    worker = std::thread([this] { run(); });
   }
 
   const SimulatedAdSettings settings;
   MainThreadQueue& mainQueue;
 
-  mutable std::mutex mutex;
-  std::condition_variable wake;  // the worker: something fell due, or stop
-  std::condition_variable idle;  // advanceTo: nothing due is left
-  double now = 0;
-  bool stopping = false;
-  bool busy = false;
-  using Timed = std::map<std::pair<double, uint64_t>, std::function<void()>>;  // time, order made
-  Timed due;       // released to the worker: delivered once their time has come
-  Timed incoming;  // made since the last advanceTo, held back until the next one
-  uint64_t nextSeq = 0;
   std::mt19937 rng;
   std::optional<Showing> showing;
   uint64_t nextShowId = 0;
@@ -66,15 +57,9 @@ struct SimulatedAdNetwork::Core {
   bool fallbackReady = false;
   bool fallbackTestMode = false;
   std::set<std::string> fallbackLoaded;
-  std::thread worker;
 
   // All of these expect `mutex` held.
-  void scheduleLocked(double delay, std::function<void()> fn) {
-    if (stopping) return;
-    incoming.emplace(std::make_pair(now + std::max(0.0, delay), nextSeq++), std::move(fn));
-  }
   bool roll(double chance) { return std::uniform_real_distribution<double>(0, 1)(rng) < chance; }
-  bool nothingDueLocked() const { return due.empty() || due.begin()->first.first > now; }
 
   // Puts a full-screen ad up; its end runs when the player closes it or the time runs out.
   uint64_t presentLocked(FullScreenPlaceholder placeholder, EndShow end) {
@@ -102,39 +87,12 @@ struct SimulatedAdNetwork::Core {
     if (end) end(shownFor);
   }
 
-  void run() {
-    std::unique_lock lock(mutex);
-    while (true) {
-      wake.wait(lock, [&] { return stopping || !nothingDueLocked(); });
-      if (stopping) break;
-      auto it = due.begin();
-      auto fn = std::move(it->second);
-      due.erase(it);
-      busy = true;
-      lock.unlock();
-      fn();
-      fn = nullptr;  // what the callback holds is released off the lock, too
-      lock.lock();
-      busy = false;
-      if (nothingDueLocked()) idle.notify_all();
-    }
-    idle.notify_all();
-  }
-
   void stop() {
-    {
-      std::lock_guard lock(mutex);
-      stopping = true;
-    }
-    wake.notify_all();
-    if (worker.joinable()) worker.join();
-    Timed dropped, droppedIncoming;
-    std::optional<Showing> droppedShow;
+    stopWorker();
+    std::optional<Showing> dropped;
     std::lock_guard lock(mutex);
-    // Their captures may hold the core: released here, so nothing is left in a cycle.
-    dropped.swap(due);
-    droppedIncoming.swap(incoming);
-    droppedShow.swap(showing);
+    // Its captures may hold the core: released here, so nothing is left in a cycle.
+    dropped.swap(showing);
   }
 };
 
@@ -471,7 +429,6 @@ class SimFallback final : public FallbackAdNetwork {
 };
 
 std::atomic<SimulatedAdNetwork*> gCurrent{nullptr};
-constexpr auto kDeliveryWarning = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -494,17 +451,7 @@ FallbackAdNetwork& SimulatedAdNetwork::fallback() {
 }
 
 void SimulatedAdNetwork::advanceTo(double realSeconds) {
-  std::unique_lock lock(core_->mutex);
-  if (realSeconds > core_->now) core_->now = realSeconds;
-  // What was asked for since the last frame is released now, and only now: callbacks never run
-  // while the main thread is in the middle of a frame.
-  core_->due.merge(core_->incoming);
-  core_->wake.notify_all();
-  // A callback that never returns (a game bug) must not freeze the frame for good.
-  const bool delivered = core_->idle.wait_for(lock, kDeliveryWarning, [&] {
-    return core_->stopping || (!core_->busy && core_->nothingDueLocked());
-  });
-  if (!delivered) Log::error("simulated ad network: callbacks took over 2 s; the frame goes on");
+  core_->advanceTo(realSeconds);
 }
 
 SimulatedAdScreen SimulatedAdNetwork::screen() const {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/timed_worker.h"
 
 namespace rt::consent {
 
@@ -28,28 +29,17 @@ const char* label(ConsentChoice choice) {
 
 // The clock, the timed callbacks, the service's thread and the form on screen. Forms share it, so
 // a form kept after the service has stopped stays safe to call (and simply goes quiet).
-struct SimulatedConsentService::Core : std::enable_shared_from_this<Core> {
+struct SimulatedConsentService::Core : TimedWorker, std::enable_shared_from_this<Core> {
   struct Showing {
     uint64_t form;
     ConsentResult dismissed;
   };
 
-  explicit Core(SimulatedConsentSettings s) : settings(std::move(s)) {
-    worker = std::thread([this] { run(); });
-  }
+  explicit Core(SimulatedConsentSettings s)
+      : TimedWorker("simulated consent service"), settings(std::move(s)) {}
 
   const SimulatedConsentSettings settings;
 
-  mutable std::mutex mutex;
-  std::condition_variable wake;  // the worker: something fell due, or stop
-  std::condition_variable idle;  // advanceTo: nothing due is left
-  double now = 0;
-  bool stopping = false;
-  bool busy = false;
-  using Timed = std::map<std::pair<double, uint64_t>, std::function<void()>>;  // time, order made
-  Timed due;       // released to the worker: delivered once their time has come
-  Timed incoming;  // made since the last advanceTo, held back until the next one
-  uint64_t nextSeq = 0;
   bool updated = false;
   ConsentStatus status = ConsentStatus::Unknown;
   std::optional<ConsentChoice> decision;
@@ -57,14 +47,8 @@ struct SimulatedConsentService::Core : std::enable_shared_from_this<Core> {
   uint64_t nextForm = 0;
   std::set<uint64_t> shownForms;
   std::optional<Showing> showing;
-  std::thread worker;
 
   // These expect `mutex` held.
-  void scheduleLocked(double delay, std::function<void()> fn) {
-    if (stopping) return;
-    incoming.emplace(std::make_pair(now + std::max(0.0, delay), nextSeq++), std::move(fn));
-  }
-  bool nothingDueLocked() const { return due.empty() || due.begin()->first.first > now; }
   void failLocked(const ConsentResult& done, ConsentError error) {
     scheduleLocked(0, [done, error] {
       if (done) done(error);
@@ -105,39 +89,12 @@ struct SimulatedConsentService::Core : std::enable_shared_from_this<Core> {
     if (dismissed) dismissed(std::nullopt);
   }
 
-  void run() {
-    std::unique_lock lock(mutex);
-    while (true) {
-      wake.wait(lock, [&] { return stopping || !nothingDueLocked(); });
-      if (stopping) break;
-      auto it = due.begin();
-      auto fn = std::move(it->second);
-      due.erase(it);
-      busy = true;
-      lock.unlock();
-      fn();
-      fn = nullptr;  // what the callback holds is released off the lock, too
-      lock.lock();
-      busy = false;
-      if (nothingDueLocked()) idle.notify_all();
-    }
-    idle.notify_all();
-  }
-
   void stop() {
-    {
-      std::lock_guard lock(mutex);
-      stopping = true;
-    }
-    wake.notify_all();
-    if (worker.joinable()) worker.join();
-    Timed dropped, droppedIncoming;
-    std::optional<Showing> droppedShow;
+    stopWorker();
+    std::optional<Showing> dropped;
     std::lock_guard lock(mutex);
-    // Their captures may hold the core: released here, so nothing is left in a cycle.
-    dropped.swap(due);
-    droppedIncoming.swap(incoming);
-    droppedShow.swap(showing);
+    // Its captures may hold the core: released here, so nothing is left in a cycle.
+    dropped.swap(showing);
   }
 };
 
@@ -156,7 +113,6 @@ class SimForm final : public ConsentForm {
 };
 
 std::atomic<SimulatedConsentService*> gCurrent{nullptr};
-constexpr auto kDeliveryWarning = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -223,18 +179,7 @@ void SimulatedConsentService::loadConsentForm(FormLoaded done) {
 }
 
 void SimulatedConsentService::advanceTo(double realSeconds) {
-  std::unique_lock lock(core_->mutex);
-  if (realSeconds > core_->now) core_->now = realSeconds;
-  // What was asked for since the last frame is released now, and only now: callbacks never run
-  // while the main thread is in the middle of a frame.
-  core_->due.merge(core_->incoming);
-  core_->wake.notify_all();
-  // A callback that never returns (a game bug) must not freeze the frame for good.
-  const bool delivered = core_->idle.wait_for(lock, kDeliveryWarning, [&] {
-    return core_->stopping || (!core_->busy && core_->nothingDueLocked());
-  });
-  if (!delivered)
-    Log::error("simulated consent service: callbacks took over 2 s; the frame goes on");
+  core_->advanceTo(realSeconds);
 }
 
 ConsentFormState SimulatedConsentService::form() const {
