@@ -376,86 +376,61 @@ std::vector<std::string> FakePrimaryNetwork::pendingAppOpenLoads() const {
   return unitsOf(appOpenLoads_);
 }
 
-std::shared_ptr<FakeInterstitialAd> FakePrimaryNetwork::fillInterstitial(
-    std::optional<std::string> response) {
-  auto load = take(interstitialLoads_);
+template <class Fake, class Ad>
+std::shared_ptr<Fake> FakePrimaryNetwork::fillOldest(Pending<Ad>& pending,
+                                                     std::vector<std::shared_ptr<Fake>>& made,
+                                                     const char* kind,
+                                                     std::optional<std::string> response) {
+  auto load = take(pending);
   if (!load) return nullptr;
-  auto ad =
-      std::make_shared<FakeInterstitialAd>("interstitial", load->first, std::move(response), log_);
+  auto ad = std::make_shared<Fake>(kind, load->first, std::move(response), log_);
   {
     std::lock_guard lock(mutex_);
-    interstitials_.push_back(ad);
+    made.push_back(ad);
   }
   load->second(ad, std::nullopt);
   return ad;
 }
 
-bool FakePrimaryNetwork::failInterstitial(const std::optional<AdError>& error) {
-  auto load = take(interstitialLoads_);
+template <class Ad>
+bool FakePrimaryNetwork::failOldest(Pending<Ad>& pending, const std::optional<AdError>& error) {
+  auto load = take(pending);
   if (!load) return false;
   load->second(nullptr, error);
   return true;
+}
+
+std::shared_ptr<FakeInterstitialAd> FakePrimaryNetwork::fillInterstitial(
+    std::optional<std::string> response) {
+  return fillOldest(interstitialLoads_, interstitials_, "interstitial", std::move(response));
+}
+bool FakePrimaryNetwork::failInterstitial(const std::optional<AdError>& error) {
+  return failOldest(interstitialLoads_, error);
 }
 
 std::shared_ptr<FakeRewardedAd> FakePrimaryNetwork::fillRewarded(
     std::optional<std::string> response) {
-  auto load = take(rewardedLoads_);
-  if (!load) return nullptr;
-  auto ad = std::make_shared<FakeRewardedAd>("rewarded", load->first, std::move(response), log_);
-  {
-    std::lock_guard lock(mutex_);
-    rewarded_.push_back(ad);
-  }
-  load->second(ad, std::nullopt);
-  return ad;
+  return fillOldest(rewardedLoads_, rewarded_, "rewarded", std::move(response));
 }
-
 bool FakePrimaryNetwork::failRewarded(const std::optional<AdError>& error) {
-  auto load = take(rewardedLoads_);
-  if (!load) return false;
-  load->second(nullptr, error);
-  return true;
+  return failOldest(rewardedLoads_, error);
 }
 
 std::shared_ptr<FakeRewardedInterstitialAd> FakePrimaryNetwork::fillRewardedInterstitial(
     std::optional<std::string> response) {
-  auto load = take(rewardedInterstitialLoads_);
-  if (!load) return nullptr;
-  auto ad = std::make_shared<FakeRewardedInterstitialAd>("rewardedInterstitial", load->first,
-                                                         std::move(response), log_);
-  {
-    std::lock_guard lock(mutex_);
-    rewardedInterstitials_.push_back(ad);
-  }
-  load->second(ad, std::nullopt);
-  return ad;
+  return fillOldest(rewardedInterstitialLoads_, rewardedInterstitials_, "rewardedInterstitial",
+                    std::move(response));
 }
-
 bool FakePrimaryNetwork::failRewardedInterstitial(const std::optional<AdError>& error) {
-  auto load = take(rewardedInterstitialLoads_);
-  if (!load) return false;
-  load->second(nullptr, error);
-  return true;
+  return failOldest(rewardedInterstitialLoads_, error);
 }
 
 std::shared_ptr<FakeAppOpenAd> FakePrimaryNetwork::fillAppOpen(
     std::optional<std::string> response) {
-  auto load = take(appOpenLoads_);
-  if (!load) return nullptr;
-  auto ad = std::make_shared<FakeAppOpenAd>("appOpen", load->first, std::move(response), log_);
-  {
-    std::lock_guard lock(mutex_);
-    appOpenAds_.push_back(ad);
-  }
-  load->second(ad, std::nullopt);
-  return ad;
+  return fillOldest(appOpenLoads_, appOpenAds_, "appOpen", std::move(response));
 }
-
 bool FakePrimaryNetwork::failAppOpen(const std::optional<AdError>& error) {
-  auto load = take(appOpenLoads_);
-  if (!load) return false;
-  load->second(nullptr, error);
-  return true;
+  return failOldest(appOpenLoads_, error);
 }
 
 std::vector<std::shared_ptr<FakeInterstitialAd>> FakePrimaryNetwork::interstitials() const {

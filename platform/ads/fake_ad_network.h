@@ -295,6 +295,12 @@ class FakePrimaryNetwork final : public PrimaryAdNetwork {
   std::optional<std::pair<std::string, LoadResult<Ad>>> take(Pending<Ad>& pending);
   template <class Ad>
   std::vector<std::string> unitsOf(const Pending<Ad>& pending) const;
+  // Answers the oldest load of a kind with a new fake ad (kept in `made`), or with an error.
+  template <class Fake, class Ad>
+  std::shared_ptr<Fake> fillOldest(Pending<Ad>& pending, std::vector<std::shared_ptr<Fake>>& made,
+                                   const char* kind, std::optional<std::string> response);
+  template <class Ad>
+  bool failOldest(Pending<Ad>& pending, const std::optional<AdError>& error);
 
   MainThreadQueue& queue_;
   std::shared_ptr<FakeCallLog> log_;
