@@ -223,59 +223,26 @@ RT_FAKE_BANNER_HANDLER(onAdFullScreenContentOpened, "opened", opened_, EventHand
 RT_FAKE_BANNER_HANDLER(onAdFullScreenContentClosed, "closed", closed_, EventHandler)
 #undef RT_FAKE_BANNER_HANDLER
 
-EventHandler FakeBannerView::copyOf(const EventHandler& slot) const {
-  std::lock_guard lock(mutex_);
-  return slot;
-}
-
 bool FakeBannerView::fireLoaded() {
-  auto h = copyOf(loaded_);
-  if (h) h();
-  return static_cast<bool>(h);
+  return fire(loaded_);
 }
-
 bool FakeBannerView::fireLoadFailed(const std::optional<AdError>& error) {
-  ErrorHandler h;
-  {
-    std::lock_guard lock(mutex_);
-    h = loadFailed_;
-  }
-  if (h) h(error);
-  return static_cast<bool>(h);
+  return fire(loadFailed_, error);
 }
-
 bool FakeBannerView::firePaid(const AdValue& value) {
-  PaidHandler h;
-  {
-    std::lock_guard lock(mutex_);
-    h = paid_;
-  }
-  if (h) h(value);
-  return static_cast<bool>(h);
+  return fire(paid_, value);
 }
-
 bool FakeBannerView::fireImpression() {
-  auto h = copyOf(impression_);
-  if (h) h();
-  return static_cast<bool>(h);
+  return fire(impression_);
 }
-
 bool FakeBannerView::fireClicked() {
-  auto h = copyOf(clicked_);
-  if (h) h();
-  return static_cast<bool>(h);
+  return fire(clicked_);
 }
-
 bool FakeBannerView::fireOpened() {
-  auto h = copyOf(opened_);
-  if (h) h();
-  return static_cast<bool>(h);
+  return fire(opened_);
 }
-
 bool FakeBannerView::fireClosed() {
-  auto h = copyOf(closed_);
-  if (h) h();
-  return static_cast<bool>(h);
+  return fire(closed_);
 }
 
 // ---- Primary network ----

@@ -218,7 +218,17 @@ class FakeBannerView final : public BannerView {
 
  private:
   BannerResult operation(const char* what);
-  EventHandler copyOf(const EventHandler& slot) const;
+  // Calls a handler slot copied under the lock (a handler may set handlers); false when unset.
+  template <class Handler, class... Args>
+  bool fire(const Handler& slot, const Args&... args) const {
+    Handler h;
+    {
+      std::lock_guard lock(mutex_);
+      h = slot;
+    }
+    if (h) h(args...);
+    return static_cast<bool>(h);
+  }
 
   std::string unit_;
   AdSize size_;
