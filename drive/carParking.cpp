@@ -54,7 +54,10 @@ rt::Routine carParking::coolDown() {
 void carParking::colorChanging() {
   if (!colorCondition) return;
   rt::GameObject* post = collisionName.get();
-  auto* look = post ? post->getComponent<rt::Renderer>() : nullptr;
+  // A post built from parts carries its look on a child (a body, a band): the post's own
+  // renderer when it has one, else the first one below it. Hidden parts count too: the level
+  // is hidden behind the failed panel while the post goes on blinking.
+  auto* look = post ? post->getComponentInChildren<rt::Renderer>(/*includeHidden=*/true) : nullptr;
   if (!look) {
     if (!reportedNoRenderer_ && post)
       rt::Log::error(gameObject().path() + ": the touched post \"" + post->path() +

@@ -1,7 +1,8 @@
 // The parking judge on the player's car. Touching the bay's posts (tag "probe") is counted on
 // screen, at most once every 2 s so that one scrape is one touch; the third touch makes that post
-// blink and fails the level 2 s later. Driving into the bay (tag "finish") without having failed
-// starts confetti and fireworks and completes the level 5 s later.
+// blink (its own renderer, or the first one among its parts) and fails the level 2 s later. Driving
+// into the bay (tag "finish") without having failed starts confetti and fireworks and completes the
+// level 5 s later.
 #pragma once
 
 #include "platform/core/assets.h"

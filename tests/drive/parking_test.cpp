@@ -9,6 +9,7 @@
 #include "level/GameManager.h"
 #include "platform/audio/audio.h"
 #include "platform/bodies/bodies.h"
+#include "platform/core/log.h"
 #include "platform/core/look.h"
 #include "platform/core/systems.h"
 #include "platform/core/time.h"
@@ -45,9 +46,19 @@ class Parking : public ::testing::Test {
     parking->onTriggerEnter(*engine.find("Level/Bay")->getComponent<rt::BoxCollider>());
   }
   std::string touchesShown() { return engine.find("Hud/Touches")->getComponent<rt::Label>()->text; }
-  std::string poleMaterial() {
-    const auto& m = engine.find("Level/Pole")->getComponent<rt::Renderer>()->material;
+  std::string poleMaterial() { return materialOf("Level/Pole"); }
+  std::string materialOf(const char* path) {
+    const auto& m = engine.find(path)->getComponent<rt::Renderer>()->material;
     return m ? m->name : "";
+  }
+  // Two counted touches of the cone, then the third on `post` at T = 4.2.
+  void thirdTouchOn(const char* post) {
+    touch("Level/Cone");
+    runTo(2.1);
+    touch("Level/Cone");
+    runTo(4.2);
+    touch(post);
+    ASSERT_TRUE(parking->isFailed());
   }
   bool shown(const char* path) { return engine.find(path)->activeSelf(); }
 
@@ -119,6 +130,41 @@ TEST_F(Parking, TheThirdTouchBlinksThatPostAndFailsTwoSecondsLater) {
   runTo(10);
   EXPECT_FALSE(shown("Hud/Failed"));
   EXPECT_FALSE(shown("Hud/Complete"));
+}
+
+// The town's bay post (the shipped TownPost template) is built from parts: its children, a body
+// and a band, carry the look, the post itself only the collider. The first part in child order
+// blinks, also once the failed panel has hidden the level.
+TEST_F(Parking, APostWhoseLookIsOnAChildBlinksItsFirstPart) {
+  rt::LogCapture logs;
+  ASSERT_EQ(engine.find("Level/Post")->getComponent<rt::Renderer>(), nullptr);
+  thirdTouchOn("Level/Post");
+  struct Blink {
+    double at;
+    const char* body;
+  } blinks[] = {{5.18, ""},
+                {5.22, "ProbeBlinkRed"},
+                {5.72, "ProbeBlinkWhite"},
+                {6.22, "ProbeBlinkRed"},
+                {6.72, "ProbeBlinkWhite"}};
+  for (const Blink& b : blinks) {
+    runTo(b.at);
+    EXPECT_EQ(materialOf("Level/Post/Body"), b.body) << "at " << b.at;
+    EXPECT_EQ(materialOf("Level/Post/Band"), "") << "at " << b.at;
+  }
+  EXPECT_TRUE(shown("Hud/Failed"));
+  EXPECT_FALSE(engine.find("Level/Post")->live()) << "the failed panel hides the level";
+  for (const rt::LogLine& line : logs.lines())
+    EXPECT_NE(line.level, rt::LogLevel::Error) << line.text;
+}
+
+// A post with no look anywhere is reported once, not at every blink, and the level still fails.
+TEST_F(Parking, APostWithNoLookIsReportedOnceAndStillFails) {
+  rt::LogCapture logs;
+  thirdTouchOn("Level/Stake");
+  runTo(7);
+  EXPECT_EQ(logs.count("\"Level/Stake\" has no renderer to blink", rt::LogLevel::Error), 1u);
+  EXPECT_TRUE(shown("Hud/Failed"));
 }
 
 TEST_F(Parking, TheBayCompletesFiveSecondsLaterAndPaysOnceForAnyNumberOfEntries) {

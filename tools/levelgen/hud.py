@@ -192,10 +192,12 @@ def _end_buttons(with_next, with_revive, last=False):
         kids.append(button("Next", (0.5, 0.5), (200, -250), (180, 64), GREEN, "Next",
                            [call("GameManager", "NextBtn"), show("Canvas/LoadingNext")]))
     if with_next and last:
-        # The last level of the tour: moving on still opens the next level number, and the
-        # player goes back to the menu (there is no next scene to load).
+        # The last level of the tour: there is no next level to open or load, so the button
+        # takes the player back to the menu and leaves the selection alone. (The next-level
+        # operation has no upper bound: here it would raise "unlockedLevel" past the menu's last
+        # level.)
         kids.append(button("Next", (0.5, 0.5), (200, -250), (180, 64), GREEN, "Done",
-                           [call("GameManager", "NextBtn"), show("Canvas/LoadingHome")]))
+                           [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]))
     kids.append(button("Restart", (0.5, 0.5), (-200, -250), (180, 64), BLUE, "Restart",
                        [call("GameManager", "Restart"), show("Canvas/LoadingRestart")]))
     kids.append(button("Home", (0.5, 0.5), (0, -250), (180, 64), BLUE, "Home",

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the town's level scenes (assets/scenes/T1_L0.json ... T1_L5.json), the town's templates
+"""Writes the town's level scenes (assets/scenes/T1_L0.json ... T1_L11.json), the town's templates
 (assets/templates/Town*.json) and the level notes for the examiner (tools/levelgen/LEVELS.md).
 
     python3 tools/levelgen/levelgen.py           # write the files
@@ -59,8 +59,8 @@ def check_level(level, builder, tn):
     for i, (a, b) in enumerate(legs_of(level, builder)):
         problems += check_leg(tn, solids, a, b, "T1_L%d leg %d" % (level.number, i))
     if level.race:
-        pts = levels.RIVAL_ROUTE
-        start = (98, 6)
+        pts = level.race.rival_route
+        start = level.race.rival_start
         for i, (a, b) in enumerate(zip([start] + pts, pts)):
             problems += check_leg(tn, solids, a, b, "T1_L%d rival leg %d" % (level.number, i))
     # Consecutive volumes must not overlap: a volume switched on under the car fires at once.

@@ -1,7 +1,8 @@
-"""The six levels of the first tour: where each starts, the route it asks for, the rules along
-it and how it ends. Level 0 teaches; the later ones combine."""
+"""The twelve levels of the first tour: where each starts, the route it asks for, the rules along
+it and how it ends. Level 0 teaches; the later ones combine, and from level 6 on the routes grow
+longer and end in bays of their own (the school yard's practice bays, the harbour bay)."""
 
-from rules import LevelBuilder
+from rules import LevelBuilder, Spot
 from scene import look, obj, script, trigger
 from town import QUAY_Z, Town
 
@@ -20,14 +21,29 @@ CARS = [
      "Grip": 8.5, "TopSpeed": 9.5, "Price": 5000},
 ]
 
-LEVEL_COUNT = 6
+LEVEL_COUNT = 12   # the main menu's level buttons, 0 to 11
+EARLY_LEVELS = 6   # T1_L0 to T1_L5 shipped first: their start lists keep six entries
 
 
 class Level:
-    def __init__(self, number, title, sky, spawn, revive, build, race=False, hints=None):
+    def __init__(self, number, title, sky, spawn, revive, build, race=None, hints=None):
         self.number, self.title, self.sky = number, title, sky
         self.spawn, self.revive = spawn, revive  # (x, z, heading)
         self.build_fn, self.race, self.hints = build, race, hints or []
+
+
+class Race:
+    """A race against the rival: where the rival starts and the way it drives, and the line
+    across the road that the first car over wins at."""
+
+    def __init__(self, rival_start, rival_route, finish, finish_heading, finish_width=8):
+        self.rival_start = rival_start  # (x, z)
+        self.rival_route = rival_route  # [(x, z), ...]
+        self.finish, self.finish_heading, self.finish_width = finish, finish_heading, finish_width
+
+
+# The way ahead, as a unit vector, for each of the four headings the levels start on.
+AHEAD = {0: (0, 1), 90: (1, 0), 180: (0, -1), 270: (-1, 0)}
 
 
 # ---- The levels' routes ------------------------------------------------------------------------
@@ -136,6 +152,45 @@ def turning_back(b):
 
 RIVAL_ROUTE = [(98, 40), (98, 120), (98, 184), (95, 199), (84, 202), (40, 202), (10, 202),
                (1, 197), (-2, 186), (-2, 150), (-2, 120), (-2, 90)]
+AVENUE_RACE = Race((98, 6), RIVAL_ROUTE, (0, 96), 180)
+
+
+def race_objects(b, level):
+    """The finish line across the whole street (the first car over it wins), the start line and
+    flare beside the player's start, and the rival with the waypoints it drives through."""
+    race = level.race
+    x, z, h = level.spawn
+    fx, fz = AHEAD[h]
+    rx, rz = race.rival_start
+    # The start line and the flare span the half of the road both cars stand on.
+    cx, cz = (x + rx) / 2, (z + rz) / 2
+    b.finish = "Level/Race/FinishLine"
+    b.finish_point = race.finish
+    w = race.finish_width
+    b.add("Race", obj("FinishLine", position=(race.finish[0], 0, race.finish[1]),
+                      rotation=(0, race.finish_heading, 0), scripts=[
+        trigger(w, 2),
+        look("box", (w, 0.01, 2), material="TownPaintWhite", shadows=False),
+        script("StartRacing", three="Canvas/Race/Three", Two="Canvas/Race/Two",
+               One="Canvas/Race/One", Go="Canvas/Race/Go", winPanel="Canvas/Race/Win",
+               LossPanel="Canvas/Race/Loss", FireParticle="Level/Race/StartFlare",
+               Controls="Canvas/Drive", Camera="StartCamera", Player2="Level/Race/Rival")]))
+    b.add("Race", obj("StartFlare", active=False, position=(cx + 6 * fx, 3, cz + 6 * fz),
+                      scripts=[look("sphere", (2.5, 2.5, 2.5), color="#ff9800")]))
+    b.add("Race", obj("StartLine", position=(cx + 2.6 * fx, 0.04, cz + 2.6 * fz),
+                      rotation=(0, h, 0),
+                      scripts=[look("box", (8, 0.01, 0.5), material="TownPaintWhite",
+                                    shadows=False)]))
+    b.add("Race", obj("Rival", template="TownRival", position=(rx, 0, rz), rotation=(0, h, 0),
+                      scripts=[script("RouteDriver",
+                                      waypoints=["Level/Race/RivalRoute/W%02d" % k
+                                                 for k in range(len(race.rival_route))],
+                                      cruiseKmh=34, cornerKmh=14)]))
+    b.add("Race", obj("RivalRoute", children=[obj("W%02d" % k, position=(wx, 0, wz))
+                                              for k, (wx, wz) in enumerate(race.rival_route)]))
+    b.device("StartRacing", "Level/Race/FinishLine", race.finish,
+             "the finish line: cross it before the rival (Level/Race/Rival, a RouteDriver "
+             "cruising at 34 km/h); the cars are held for 8 s of countdown first")
 
 
 def avenue_race(b):
@@ -156,30 +211,6 @@ def avenue_race(b):
     b.on_lane("check", s["SchoolSt"], 186, -1)
     b.on_lane("check", s["SchoolSt"], 150, -1)
     b.on_lane("check", s["SchoolSt"], 112, -1)
-    # The finish line across the whole street: the first car over it wins.
-    b.finish = "Level/Race/FinishLine"
-    b.finish_point = (0, 96)
-    b.add("Race", obj("FinishLine", position=(0, 0, 96), rotation=(0, 180, 0), scripts=[
-        trigger(8, 2),
-        look("box", (8, 0.01, 2), material="TownPaintWhite", shadows=False),
-        script("StartRacing", three="Canvas/Race/Three", Two="Canvas/Race/Two",
-               One="Canvas/Race/One", Go="Canvas/Race/Go", winPanel="Canvas/Race/Win",
-               LossPanel="Canvas/Race/Loss", FireParticle="Level/Race/StartFlare",
-               Controls="Canvas/Drive", Camera="StartCamera", Player2="Level/Race/Rival")]))
-    b.add("Race", obj("StartFlare", active=False, position=(100, 3, 12),
-                      scripts=[look("sphere", (2.5, 2.5, 2.5), color="#ff9800")]))
-    b.add("Race", obj("StartLine", position=(100, 0.04, 8.6),
-                      scripts=[look("box", (8, 0.01, 0.5), material="TownPaintWhite",
-                                    shadows=False)]))
-    b.add("Race", obj("Rival", template="TownRival", position=(98, 0, 6), scripts=[
-        script("RouteDriver", waypoints=["Level/Race/RivalRoute/W%02d" % k
-                                         for k in range(len(RIVAL_ROUTE))],
-               cruiseKmh=34, cornerKmh=14)]))
-    b.add("Race", obj("RivalRoute", children=[obj("W%02d" % k, position=(x, 0, z))
-                                              for k, (x, z) in enumerate(RIVAL_ROUTE)]))
-    b.device("StartRacing", "Level/Race/FinishLine", (0, 96),
-             "the finish line: cross it before the rival (Level/Race/Rival, a RouteDriver "
-             "cruising at 34 km/h); the cars are held for 8 s of countdown first")
 
 
 def final_exam(b):
@@ -219,6 +250,227 @@ def final_exam(b):
     b.bay(t.car_parks["DockPark"])
 
 
+# ---- The second half of the tour: longer routes, more rules on each ---------------------------
+
+# The practice bays of the school yard and the harbour bay at the end of the avenue: bays of the
+# levels' own, outside the town's car parks (each level has its own, so they may share ground).
+YARD_BAY_WEST = Spot("YardBayWest", 0, 27, 180)        # by the school, straight in from School St
+YARD_BAY_QUAY = Spot("YardBayQuay", 28, -6, 180)       # straight on from Mill Lane, by the quay
+YARD_BAY_EAST = Spot("YardBayEast", 31, 8, 90)         # the yard's east edge, south of the school
+YARD_BAY_WESTEDGE = Spot("YardBayWestEdge", -1, 8, 270)  # the yard's west edge
+HARBOUR_BAY = Spot("HarbourBay", 92, -2, 180, on_lane_marks=True)  # the avenue's end, by the sea
+
+
+def down_the_avenue(b):
+    """East along Park Road, giving way onto the avenue, through two signals, past road works
+    and a place where U-turns are forbidden, down to the harbour bay with the sea behind it."""
+    s = b.town.streets
+    park, av = s["ParkRd"], s["Avenue"]
+    b.on_lane("check", park, -30, +1)
+    b.on_lane("check", park, 10, +1)
+    b.on_lane("check", park, 50, +1)
+    b.on_lane("check", park, 76, +1)
+    b.yield_line("AvenueYield", park, 96, 200, +1)
+    b.in_junction("check", 96, 200, 180, note="turn right onto the avenue")
+    b.on_lane("check", av, 184, -1)
+    b.on_lane("check", av, 166, -1, outer=False, note="the inner lane: road works ahead")
+    b.on_lane("light", av, 152, -1, outer=False, note="the signal at Market Street")
+    b.traffic_light("MarketLight", av, 96, 130, -1, green=10, yellow=2, red=8, phase=4)
+    b.road_works("AvenueWorks", av, 120, 104, -1, outer=True)
+    b.on_lane("check", av, 122, -1, outer=False, note="the inner lane past the works")
+    b.on_lane("check", av, 112, -1, outer=False)
+    b.on_lane("check", av, 100, -1, outer=False)
+    b.on_lane("light", av, 84, -1, note="the signal at First Street")
+    b.traffic_light("FirstLight", av, 96, 60, -1, green=10, yellow=2, red=8, phase=9)
+    b.on_lane("check", av, 46, -1)
+    b.uturn_place("NoUTurn", av, 30, -1, required=False)
+    b.on_lane("check", av, 20, -1, outer=False, note="towards the harbour bay")
+    b.element("check", 92, 12, 180, width=7, note="lined up on the harbour bay")
+    b.bay(HARBOUR_BAY)
+
+
+def west_side(b):
+    """Down School Street to a stop sign where turning left is forbidden, west along Market
+    Street, giving way at West Road, two left turns with the indicator, a signal on First Street
+    and into the school yard's practice bay."""
+    s = b.town.streets
+    school, market, west, first = s["SchoolSt"], s["MarketSt"], s["WestRd"], s["FirstSt"]
+    b.on_lane("check", school, 172, -1)
+    b.on_lane("stop", school, 152, -1,
+              note="the stop line at Market Street, where turning left is forbidden")
+    b.stop_line("MarketStopSouth", school, 0, 130, -1, no_left=market)
+    b.in_junction("check", 0, 130, 270, note="turn right into Market Street")
+    b.on_lane("check", market, -14, -1)
+    b.on_lane("check", market, -30, -1)
+    b.on_lane("signal", market, -40, -1, note="before the left turn into West Road")
+    b.yield_line("WestRdYield", market, -60, 130, -1)
+    b.in_junction("check", -60, 130, 180, note="turn left into West Road")
+    b.on_lane("check", west, 114, -1)
+    b.on_lane("check", west, 96, -1)
+    b.on_lane("signal", west, 78, -1, note="before the left turn into First Street")
+    b.in_junction("check", -60, 60, 90, note="turn left into First Street")
+    b.on_lane("check", first, -46, +1)
+    b.on_lane("light", first, -30, +1, note="the signal at School Street")
+    b.traffic_light("SchoolLight", first, 0, 60, +1, green=9, yellow=2, red=8, phase=2)
+    b.in_junction("check", 0, 60, 180, note="turn right into the school yard")
+    b.element("check", 0, 46, 180, width=12, note="into the yard")
+    b.element("check", 0, 38, 180, width=8, note="lined up on the practice bay")
+    b.bay(YARD_BAY_WEST)
+
+
+RACE_TO_FIRST_STREET = Race(
+    (94, 186),
+    [(94, 170), (94, 146), (93, 137), (88, 132), (76, 132), (50, 132), (38, 132), (32, 129),
+     (28, 122), (28, 100), (28, 76), (28, 68), (25, 62.5), (18, 62), (2, 62), (-20, 62),
+     (-40, 62)],
+    (-30, 60), 270)
+
+
+def market_race(b):
+    """A race against the rival: down the avenue, right along Market Street, left down Mill Lane
+    and right into First Street to the finish line."""
+    s = b.town.streets
+    av, market, mill, first = s["Avenue"], s["MarketSt"], s["MillLane"], s["FirstSt"]
+    b.on_lane("check", av, 160, -1)
+    b.on_lane("check", av, 146, -1)
+    b.element("check", 92, 130, 270, width=8, depth=8, note="turn right into Market Street")
+    b.on_lane("check", market, 76, -1)
+    b.on_lane("check", market, 56, -1)
+    b.on_lane("signal", market, 44, -1, note="before the left turn into Mill Lane")
+    b.in_junction("check", 30, 130, 180, note="turn left into Mill Lane")
+    b.on_lane("check", mill, 116, -1)
+    b.on_lane("check", mill, 96, -1)
+    b.on_lane("check", mill, 76, -1)
+    b.in_junction("check", 30, 60, 270, note="turn right into First Street")
+    b.on_lane("check", first, 14, -1)
+    b.on_lane("check", first, -12, -1, note="across School Street")
+
+
+def to_the_quay(b):
+    """Up the avenue through a signal and left into Park Road, left again down Mill Lane, a second
+    signal, road works in the southbound lane, a stop sign at First Street where turning left is forbidden, and straight
+    on through the school yard to the practice bay by the quay."""
+    s = b.town.streets
+    av, park, mill, first = s["Avenue"], s["ParkRd"], s["MillLane"], s["FirstSt"]
+    b.on_lane("light", av, 108, +1, note="the signal at Market Street")
+    b.traffic_light("MarketLight", av, 96, 130, +1, green=10, yellow=2, red=8, phase=7)
+    b.on_lane("check", av, 146, +1)
+    b.on_lane("check", av, 164, +1)
+    b.on_lane("signal", av, 180, +1, note="before the left turn into Park Road")
+    b.in_junction("check", 96, 200, 270, note="turn left into Park Road")
+    b.on_lane("check", park, 76, -1)
+    b.on_lane("check", park, 64, -1)
+    b.on_lane("signal", park, 44, -1, note="before the left turn into Mill Lane")
+    b.in_junction("check", 30, 200, 180, note="turn left into Mill Lane")
+    b.on_lane("check", mill, 186, -1)
+    b.on_lane("light", mill, 156, -1, note="the signal at Market Street")
+    b.traffic_light("MillLight", mill, 30, 130, -1, green=9, yellow=2, red=9, phase=6)
+    b.on_lane("check", mill, 118, -1)
+    b.road_works("MillWorks", mill, 104, 88, -1)
+    b.element("check", 32, 106, 180, width=4, note="into the open lane past the works")
+    b.element("check", 32, 96, 180, width=4)
+    b.element("check", 32, 86, 180, width=4)
+    b.on_lane("stop", mill, 78, -1,
+              note="back in the right-hand lane: the stop line at First Street, where turning "
+                   "left is forbidden")
+    b.stop_line("FirstStop", mill, 30, 60, -1, no_left=first)
+    b.on_lane("check", mill, 50, -1, note="straight on into the school yard")
+    b.element("check", 28, 30, 180, width=10)
+    b.element("check", 28, 14, 180, width=8, note="lined up on the bay by the quay")
+    b.bay(YARD_BAY_QUAY)
+
+
+def harbour_exam(b):
+    """Out of the harbour car park giving way, left onto the avenue, a signal, a forbidden and a
+    required U-turn, road works and the signal again heading south, right into First Street, a
+    stop sign at Mill Lane, left into the school yard and round to the bay at its east edge."""
+    t, s = b.town, b.town.streets
+    av, first = s["Avenue"], s["FirstSt"]
+    cp = t.car_parks["HarbourPark"]
+    b.driveway_yield("DrivewayYield", cp)
+    b.at_car_park("signal", cp, 12, note="before the left turn onto the avenue")
+    b.element("check", 96, 31, 0, width=16, depth=5, note="turn left onto the avenue")
+    b.on_lane("light", av, 40, +1, note="the signal at First Street")
+    b.traffic_light("AvenueLightNorth", av, 96, 60, +1, green=10, yellow=2, red=8, phase=6)
+    b.on_lane("check", av, 72, +1)
+    b.uturn_place("NoUTurn", av, 80, +1, required=False)
+    b.on_lane("check", av, 92, +1)
+    b.on_lane("check", av, 100, +1, outer=True, note="outer lane: room for the U-turn")
+    b.element("check", 96, 116, 270, width=8, note="U-turn: swing across the centre line")
+    b.uturn_place("UTurn", av, 108, +1, required=True, other="NoUTurn")
+    b.on_lane("check", av, 108, -1, outer=True, note="U-turn done: heading south")
+    b.road_works("AvenueWorks", av, 98, 84, -1)
+    b.on_lane("check", av, 96, -1, outer=True, note="the outer lane past the works")
+    b.on_lane("check", av, 88, -1, outer=True)
+    b.on_lane("light", av, 78, -1, outer=True, note="the signal at First Street, heading south")
+    b.traffic_light("AvenueLightSouth", av, 96, 60, -1, green=10, yellow=2, red=8, phase=6)
+    b.element("check", 91, 60, 270, width=8, depth=6, note="turn right into First Street")
+    b.on_lane("check", first, 76, -1)
+    b.on_lane("stop", first, 58, -1, note="the stop line at Mill Lane")
+    b.stop_line("MillStop", first, 30, 60, -1)
+    b.on_lane("check", first, 20, -1)
+    b.on_lane("signal", first, 13, -1, note="before the left turn into the school yard")
+    b.in_junction("check", 0, 60, 180, note="turn left into the school yard")
+    b.element("check", 0, 42, 180, width=12)
+    b.element("check", 0, 24, 180, width=12)
+    b.element("check", 1, 8, 90, width=10, depth=6, note="turn left along the south of the school")
+    b.element("check", 12, 8, 90, width=8)
+    b.element("check", 20, 8, 90, width=8, note="lined up on the bay at the yard's edge")
+    b.bay(YARD_BAY_EAST)
+
+
+def final_test(b):
+    """The whole town: up West Road to a stop sign, east along Market Street through a signal, a
+    stop sign where turning left is forbidden and road works, giving way and left onto the
+    avenue, a forbidden and a required U-turn, back down the avenue through the signal at First
+    Street, right into First Street, left into the school yard and round to the bay at its west
+    edge."""
+    s = b.town.streets
+    west, market, av, first = s["WestRd"], s["MarketSt"], s["Avenue"], s["FirstSt"]
+    b.on_lane("check", west, 92, +1)
+    b.on_lane("stop", west, 104, +1, note="the stop line at Market Street")
+    b.stop_line("WestStop", west, -60, 130, +1)
+    b.in_junction("check", -60, 130, 90, note="turn right into Market Street")
+    b.on_lane("check", market, -46, +1)
+    b.on_lane("light", market, -32, +1, note="the signal at School Street")
+    b.traffic_light("SchoolLight", market, 0, 130, +1, green=9, yellow=2, red=8, phase=1)
+    b.on_lane("stop", market, 10, +1,
+              note="the stop line at Mill Lane, where turning left is forbidden")
+    b.stop_line("MillStop", market, 30, 130, +1, no_left=s["MillLane"])
+    b.on_lane("check", market, 40, +1)
+    b.road_works("MarketWorks", market, 50, 68, +1)
+    b.element("check", 46, 132, 90, width=4, note="into the open lane past the works")
+    b.element("check", 58, 132, 90, width=4)
+    b.element("check", 70, 132, 90, width=4)
+    b.on_lane("signal", market, 78, +1,
+              note="back in the right-hand lane, before the left turn onto the avenue")
+    b.yield_line("AvenueYield", market, 96, 130, +1)
+    b.in_junction("check", 96, 130, 0, note="turn left onto the avenue")
+    b.on_lane("check", av, 144, +1)
+    b.uturn_place("NoUTurn", av, 152, +1, required=False)
+    b.on_lane("check", av, 160, +1)
+    b.on_lane("check", av, 168, +1, outer=True, note="outer lane: room for the U-turn")
+    b.element("check", 96, 184, 270, width=8, note="U-turn: swing across the centre line")
+    b.uturn_place("UTurn", av, 176, +1, required=True, other="NoUTurn")
+    b.on_lane("check", av, 176, -1, outer=True, note="U-turn done: heading south")
+    b.on_lane("check", av, 160, -1)
+    b.on_lane("check", av, 118, -1)
+    b.on_lane("light", av, 86, -1, note="the signal at First Street, heading south")
+    b.traffic_light("FirstLight", av, 96, 60, -1, green=10, yellow=2, red=8, phase=11)
+    b.element("check", 91, 60, 270, width=8, depth=6, note="turn right into First Street")
+    b.on_lane("check", first, 76, -1)
+    b.on_lane("check", first, 56, -1)
+    b.on_lane("signal", first, 43, -1, note="before the left turn into the school yard")
+    b.in_junction("check", 30, 60, 180, note="turn left into the school yard")
+    b.element("check", 30, 42, 180, width=12)
+    b.element("check", 30, 24, 180, width=12)
+    b.element("check", 29, 8, 270, width=10, depth=6,
+              note="turn right along the south of the school")
+    b.element("check", 18, 8, 270, width=8)
+    b.element("check", 10, 8, 270, width=8, note="lined up on the bay at the yard's edge")
+    b.bay(YARD_BAY_WESTEDGE)
+
+
 LEVELS = [
     Level(0, "First lesson", "Sky_LevelMorning", (0, 0, 0), (0, 12, 90), first_lesson, hints=[
         ("Belt", "Tap Belt to fasten your seat belt, then hold Gas"),
@@ -231,8 +483,16 @@ LEVELS = [
           stop_and_give_way),
     Level(3, "Turning back", "Sky_TownEvening", (102, 0, 0), (102, 90, 0), turning_back),
     Level(4, "Avenue race", "Sky_TownOvercast", (102, 6, 0), (102, 60, 0), avenue_race,
-          race=True),
+          race=AVENUE_RACE),
     Level(5, "Final exam", "Sky_TownSunset", (-48, 58, 90), (-20, 58, 90), final_exam),
+    Level(6, "Down the avenue", "Sky_TownAfternoon", (-50, 198, 90), (90, 150, 180),
+          down_the_avenue),
+    Level(7, "West side", "Sky_LevelMorning", (-2, 186, 180), (-2, 150, 180), west_side),
+    Level(8, "Market race", "Sky_TownOvercast", (90, 186, 180), (92, 150, 180), market_race,
+          race=RACE_TO_FIRST_STREET),
+    Level(9, "To the quay", "Sky_LevelNoon", (102, 100, 0), (28, 120, 180), to_the_quay),
+    Level(10, "Harbour exam", "Sky_TownEvening", (66, 30, 90), (92, 80, 180), harbour_exam),
+    Level(11, "Final test", "Sky_TownSunset", (-58, 76, 0), (-46, 128, 90), final_test),
 ]
 
 
@@ -260,7 +520,7 @@ def managers(level, end_point):
         obj("GameManager", rotation=(0, (level.spawn[2] + 180) % 360, 0), scripts=[
             script("GameManager", carsStatsValue=CARS,
                    # Whatever level the selection holds, this scene starts at its own start.
-                   startPosition=[spawn] * LEVEL_COUNT,
+                   startPosition=[spawn] * (EARLY_LEVELS if n < EARLY_LEVELS else LEVEL_COUNT),
                    levelCompletePanel="Canvas/LevelComplete",
                    levelCompletedPanel="Canvas/LevelComplete/Banner",
                    levelFailedPanel1="Canvas/LevelFailed/Banner",
@@ -330,15 +590,20 @@ def lesson_extras():
 def build_level(level, town_objects, town):
     b = LevelBuilder(town, level.number)
     level.build_fn(b)
+    if level.race:
+        race_objects(b, level)
     b._wire_chain(level.spawn)
     extra = common_level_objects(level)
     if level.number == 0:
         extra += lesson_extras()
     objects = managers(level, b.finish_point)
     if level.race:
+        # Behind the start and a little to the left, looking over both cars.
+        x, z, h = level.spawn
+        fx, fz = AHEAD[h]
         objects.append(obj("StartCamera", active=False,
-                           position=(level.spawn[0] - 2, 6, level.spawn[1] - 12),
-                           rotation=(18, 0, 0), scripts=[script("Camera", depth=2)]))
+                           position=(x - 12 * fx - 2 * fz, 6, z - 12 * fz + 2 * fx),
+                           rotation=(18, h, 0), scripts=[script("Camera", depth=2)]))
     from hud import canvas
     # The canvas comes before the level: the race line looks for the dashboard when it wakes.
     objects.append(canvas(level.hints, race=level.race, last=level.number == LEVEL_COUNT - 1))

@@ -41,6 +41,28 @@ def _footprint(x, z, heading, width, depth):
     return Rect.around(x, z, depth if along_x else width, width if along_x else depth)
 
 
+class Spot:
+    """A parking bay of a level's own outside the town's car parks (the school yard's practice
+    bays, the harbour bay at the end of the avenue): its mouth and the heading of a car driving
+    in, with the car park's way of naming points, so that `LevelBuilder.bay` lays it out the same
+    way. `LENGTH` is 0: the bay starts at the mouth."""
+
+    LENGTH = 0.0
+    BAY_DEPTH = 6.0
+    DRIVE = 7.0
+
+    def __init__(self, name, x, z, heading, on_lane_marks=False):
+        assert heading % 90 == 0, "bays lie along the town's axes"
+        self.name, self.x, self.z, self.heading = name, x, z, heading % 360
+        # A bay laid out on a marked road surfaces its own ground over the lane marks.
+        self.on_lane_marks = on_lane_marks
+
+    def point(self, along, across=0.0):
+        """`along` metres in from the mouth, `across` metres to the right of the bay's axis."""
+        fx, fz = {0: (0, 1), 90: (1, 0), 180: (0, -1), 270: (-1, 0)}[self.heading]
+        return (self.x + along * fx + across * fz, self.z + along * fz - across * fx)
+
+
 class LevelBuilder:
     def __init__(self, town, number):
         self.town, self.number = town, number
@@ -270,6 +292,26 @@ class LevelBuilder:
         self.device("yieldSignCheck", "Level/Rules/" + name, (x, z),
                     "be at 25 km/h or less while in it")
 
+    def driveway_yield(self, name, cp):
+        """Leaving a car park: give way to the street at the end of the driveway (9 m of it,
+        ending 1 m short of the street's edge)."""
+        out = (cp.heading + 180) % 360
+        x, z = cp.point(5.5)
+        width = cp.DRIVE
+        self.add("Rules", obj(name, position=(x, 0, z), rotation=_yaw(out), scripts=[
+            trigger(width, 9), script("yieldSignCheck", yieldSignIcon=ICON + "YieldIcon",
+                                      signFollow=ALERT + "YieldFollow",
+                                      signNotFollow=ALERT + "YieldMiss")]))
+        lx, lz = cp.point(0.6)
+        self.add("Rules", self._paint_across(name + "Paint", lx, lz, out, width, thick=0.3))
+        # On the driver's right at the end of the driveway.
+        sx, sz = cp.point(2.0, -(width / 2 + 0.8))
+        self.solid(Rect.around(sx, sz, 0.3, 0.3), name + "Sign")
+        self.add("Signs", obj(name + "Sign", template="TownSignYield", position=(sx, 0, sz),
+                              rotation=_yaw(out)))
+        self.device("yieldSignCheck", "Level/Rules/" + name, (x, z),
+                    "leaving the car park: be at 25 km/h or less while in it")
+
     def traffic_light(self, name, street, jx, jz, direction, green=9, yellow=2, red=8, phase=0):
         """A signalled approach: the check plane over the last 10 m of the lane, tinted by the
         lit lamp, and a signal head whose lamps the cycler switches."""
@@ -349,28 +391,36 @@ class LevelBuilder:
                      "U-turns forbidden: drive on through Entry (%g, %g); never enter End "
                      "(%g, %g)") % (entry_c, s, end_c, s))
 
-    def road_works(self, name, street, lo, hi, direction):
-        """A closed lane: barriers at both ends and cones along its inner edge, all hurdles."""
+    def road_works(self, name, street, lo, hi, direction, outer=False):
+        """A closed lane: barriers at both ends and cones along its inner edge, all hurdles. `lo`
+        is the end a driver reaches first (the works sign stands 12 m before it). On the avenue,
+        the works close the lane by the centre line, or the kerb lane with `outer`; either way
+        the cones stand along the lane divider, and traffic passes in the other lane of that
+        half."""
         kids = []
-        x0, z0, heading = street.lane(lo, direction)
+        x0, z0, heading = street.lane(lo, direction, outer)
         for k, s in enumerate((lo, hi)):
-            x, z, _ = street.lane(s, direction)
+            x, z, _ = street.lane(s, direction, outer)
             kids.append(obj("Barrier%d" % k, template="TownBarrier", position=(x, 0, z),
                             rotation=_yaw(heading)))
             self.solid(_footprint(x, z, heading, 3.0, 0.4), name + "Barrier")
-        n = int((hi - lo) // 4)
+        n = int(abs(hi - lo) // 4)
+        # Towards the open lane, 0.9 m inside the closed one (from the centre line).
+        if street.width > 8:
+            inset = street.width / 4 + (0.9 if outer else -0.9)
+        else:
+            inset = 0.9
         for k in range(1, n):
             s = lo + (hi - lo) * k / n
-            x, z, _ = street.lane(s, direction)
-            # Towards the centre line, 0.9 m inside the closed lane.
+            x, z, _ = street.lane(s, direction, outer)
             if street.axis == "ns":
-                x = street.at + direction * 0.9
+                x = street.at + direction * inset
             else:
-                z = street.at - direction * 0.9
+                z = street.at - direction * inset
             kids.append(obj("Cone%d" % k, template="TownCone", position=(x, 0, z)))
             self.solid(Rect.around(x, z, 0.5, 0.5), name + "Cone")
         mid = (lo + hi) / 2
-        x, z, _ = street.lane(mid, direction)
+        x, z, _ = street.lane(mid, direction, outer)
         along_x = street.axis == "ew"
         pit = Rect.around(x, z, abs(hi - lo) - 6 if along_x else 2.4,
                           2.4 if along_x else abs(hi - lo) - 6)
@@ -378,7 +428,8 @@ class LevelBuilder:
         self.add("RoadWorks", obj(name, children=kids))
         self.sign(name + "Sign", "TownSignWorks", street, lo - direction * 12, direction)
         self.device("hurdle", "Level/RoadWorks/" + name, (x, z),
-                    "road works close this lane from %g to %g: pass in the other lane" % (lo, hi))
+                    "road works close this lane from %g to %g: pass in the other lane" %
+                    (min(lo, hi), max(lo, hi)))
 
     def hurdle_barrier(self, name, x, z, heading, width):
         """A barrier across a street that is closed (a hurdle: driving into it fails the level)."""
@@ -412,6 +463,11 @@ class LevelBuilder:
             a1 = cp.point(cp.LENGTH + depth, c)
             kids.append(flat("Line%d" % k, Rect(a0[0], a0[1], a1[0], a1[1]).grown(0.06),
                              Y_PAINT + 0.006, material="TownPaintYellow", thickness=0.01))
+        if getattr(cp, "on_lane_marks", False):
+            a0 = cp.point(cp.LENGTH - 1, -h - 0.4)
+            a1 = cp.point(cp.LENGTH + depth + 1, h + 0.4)
+            kids.append(flat("Surface", Rect(a0[0], a0[1], a1[0], a1[1]), Y_PAINT + 0.003,
+                             material="TownAsphalt", thickness=0.01))
         fx, fz = cp.point(cp.LENGTH + 3.3 + 1.15)
         kids.append(obj("Finish", tag="finish", active=False, position=(fx, 0, fz),
                         rotation=_yaw(cp.heading), scripts=[trigger(width - 0.7, 2.3)]))
