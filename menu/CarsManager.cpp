@@ -88,8 +88,21 @@ void CarsManager::carCheck() {
   rt::GameObject* pricePanel = price ? price->gameObject().parent() : nullptr;
   const bool isOwned = owned(vehicleNum);
   show(buyButton, !isOwned);
+  show(WatchVideoForTry, !isOwned);
   if (pricePanel) pricePanel->setActive(!isOwned);
   if (!isOwned && price) price->text = "Price : " + std::to_string(car->Price);
+  showCarDetails(*car);
+}
+
+void CarsManager::showCarDetails(const CarStats& car) {
+  if (rt::Label* name = CarName.get()) name->text = car.objectName;
+  auto rate = [](const rt::Handle<rt::FillImage>& bar, float rating) {
+    if (rt::FillImage* fill = bar.get()) fill->setFillAmount(rating / kFullRating);
+  };
+  rate(Acceleration, car.Acceleration);
+  rate(Handling, car.Handling);
+  rate(Grip, car.Grip);
+  rate(TopSpeed, car.TopSpeed);
 }
 
 void CarsManager::checkCar() {

@@ -20,8 +20,10 @@ class CarsManager : public rt::Component {
 
   rt::Handle<MainMenu> _mainMenu;
   std::vector<CarStats> carsStatsValue;
-  rt::Handle<rt::Label> CarName;
+  rt::Handle<rt::Label> CarName;  // the displayed car's name
+  // The displayed car's ratings, each out of kFullRating.
   rt::Handle<rt::FillImage> Acceleration, Handling, Grip, TopSpeed;
+  static constexpr float kFullRating = 10;
   rt::Handle<rt::Label> Price;  // its parent object is the price panel, shown with it
   std::vector<rt::Handle<rt::GameObject>> vehicles;
   // The displayed car id: outlives the scene and is read again from "Car" on every wake.
@@ -35,6 +37,7 @@ class CarsManager : public rt::Component {
   rt::Handle<rt::GameObject> newCar;  // the model on show, created here
   rt::Handle<rt::GameObject> parentObject;
   bool myscript = false;  // display the selected car as soon as the showroom wakes
+  // The watch-video-to-try button, offered like the buy button only for cars not owned.
   rt::Handle<rt::GameObject> WatchVideoForTry;
 
   void awake() override;
@@ -57,5 +60,6 @@ class CarsManager : public rt::Component {
   // The entry of vehicleNum, or null (logged) when the catalogue does not cover it.
   const CarStats* displayedCar() const;
   void displayCar();
+  void showCarDetails(const CarStats& car);
   rt::Routine hideNoticeLater();
 };

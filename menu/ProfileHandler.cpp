@@ -10,6 +10,22 @@
 #include "platform/store/prefs.h"
 
 void ProfileHandler::onEnable() {
+  fillLabels();
+  refillDue_ = true;
+}
+
+void ProfileHandler::update() {
+  if (!refillDue_) return;
+  refillDue_ = false;
+  fillBalance();
+}
+
+void ProfileHandler::fillBalance() {
+  if (rt::Label* label = totalScore.get())
+    label->text = std::to_string(rt::Prefs::getInt(PrefKeys::Cash));
+}
+
+void ProfileHandler::fillLabels() {
   if (rt::Label* label = playerName.get()) label->text = rt::Prefs::getString(PrefKeys::UserName);
   if (rt::Label* label = levelNo.get())
     label->text = std::to_string(rt::Prefs::getInt(PrefKeys::UnlockedLevel));
@@ -19,8 +35,7 @@ void ProfileHandler::onEnable() {
       if (rt::TextureRef picture = menu->playerIcon(rt::Prefs::getInt(PrefKeys::PlayerIcon)))
         image->sprite = picture;
   }
-  if (rt::Label* label = totalScore.get())
-    label->text = std::to_string(rt::Prefs::getInt(PrefKeys::Cash));
+  fillBalance();
 }
 
 void ProfileHandler::start() {

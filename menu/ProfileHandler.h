@@ -1,6 +1,7 @@
 // A profile or reward display: fills the player's name, picture, open level and balance from
-// the store each time its panel is shown, offers the double-reward video, and, set up as a car
-// display, puts the selected car on a stand. Each instance uses only the labels set on it.
+// the store each time its panel is shown (the balance once more on the first frame it is up),
+// offers the double-reward video, and, set up as a car display, puts the selected car on a stand.
+// Each instance uses only the labels set on it.
 #pragma once
 
 #include "menu/CarsManager.h"
@@ -22,6 +23,7 @@ class ProfileHandler : public rt::Component {
 
   void onEnable() override;
   void start() override;
+  void update() override;
 
   void WatchVideoDoubleReward();
   // The reward: the whole balance doubled.
@@ -30,5 +32,13 @@ class ProfileHandler : public rt::Component {
   void callingAd();
 
  private:
+  // The level pays its reward right after putting up the level-complete panel: a balance read
+  // only as the panel is shown would leave out the payment the panel is there to announce, so it
+  // is read again on the panel's first frame. (The name is not: on a first run the profile opens
+  // before the default name is stored, and shows no name until it is next shown.)
+  bool refillDue_ = false;
+
+  void fillLabels();
+  void fillBalance();
   void showCar();
 };

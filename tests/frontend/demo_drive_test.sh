@@ -7,11 +7,14 @@ set -euo pipefail
 roadtest=$1 check=$2 scenario=$3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+status=0
 bash "$(dirname "$0")/under_xvfb.sh" timeout 120 "$roadtest" --fresh-store --quiet \
-  --scenario "$scenario" --screenshot "$out/demo_drive.png" --after 1.5 >"$out/transcript" || {
+  --scenario "$scenario" --screenshot "$out/demo_drive.png" --after 1.5 >"$out/transcript" ||
+  status=$?
+if [ "$status" -ne 0 ]; then
   tail -5 "$out/transcript"
-  exit 1
-}
+  exit $([ "$status" -eq 77 ] && echo 77 || echo 1)
+fi
 cp "$out/demo_drive.png" "${ROADTEST_SHOT_DIR:-$(dirname "$check")}/demo_drive.png" 2>/dev/null || true
 "$check" "$out/demo_drive.png" \
   size 1280 720 \

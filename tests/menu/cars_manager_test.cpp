@@ -20,24 +20,35 @@ class Showroom : public MenuScene {
     point = engine.createObject("CarPoint");
     point->transform().setPosition({1, 0, 2});
     buy = engine.createObject("Buy", root);
+    watch = engine.createObject("WatchVideo", root);
     rt::GameObject* panel = engine.createObject("PricePanel", root);
     auto* price = engine.createObject("Price", panel)->addComponent<rt::Label>();
     auto* shop = root->addComponent<CarsManager>();
     for (int i = 0; i < cars; ++i) {
       CarStats car;
       car.CarModel.name = "ShowroomCar" + std::to_string(i % 6);
+      car.objectName = "Model " + std::to_string(i);
+      car.Acceleration = 5.0f + static_cast<float>(i % 5);
+      car.Handling = 9.0f - static_cast<float>(i % 5);
+      car.Grip = 7.5f;
+      car.TopSpeed = 10.0f;
       car.Price = 100 * i;
       shop->carsStatsValue.push_back(car);
     }
     shop->carPoint = point;
     shop->buyButton = buy;
+    shop->WatchVideoForTry = watch;
     shop->Price = price;
+    shop->CarName = engine.createObject("Name", root)->addComponent<rt::Label>();
+    for (auto* bar : {&shop->Acceleration, &shop->Handling, &shop->Grip, &shop->TopSpeed})
+      *bar = engine.createObject("Bar", root)->addComponent<rt::FillImage>();
     shop->myscript = display;
     root->setActive(true);
     return shop;
   }
   rt::GameObject* point = nullptr;
   rt::GameObject* buy = nullptr;
+  rt::GameObject* watch = nullptr;
 };
 
 TEST_F(Showroom, BrowsingWrapsAndClamps) {
@@ -89,6 +100,37 @@ TEST_F(Showroom, WakeOwnsCarZeroAndShowsThePriceOfLockedCars) {
   EXPECT_TRUE(CarsManager::owned(0));
 }
 
+TEST_F(Showroom, EachCarShowsItsNameRatingsAndTheOffersThatFitIt) {
+  rt::Prefs::setInt(PrefKeys::Cash, 5000);
+  rt::Prefs::setInt(PrefKeys::indexed(PrefKeys::UnlockedCarPrefix, 2), PrefKeys::kOwned);
+  CarsManager* shop = build(4);
+  struct Shown {
+    const char* name;
+    float acceleration, handling;
+    bool offered;  // the buy and watch-video buttons
+  } cars[] = {{"Model 0", 0.5f, 0.9f, false},
+              {"Model 1", 0.6f, 0.8f, true},
+              {"Model 2", 0.7f, 0.7f, false},
+              {"Model 3", 0.8f, 0.6f, true}};
+  for (int id = 0; id < 4; ++id) {
+    SCOPED_TRACE(id);
+    if (id > 0) shop->carSelectionBtn(1);
+    const Shown& want = cars[id];
+    EXPECT_EQ(shop->CarName->text, want.name);
+    EXPECT_FLOAT_EQ(shop->Acceleration->fillAmount(), want.acceleration);
+    EXPECT_FLOAT_EQ(shop->Handling->fillAmount(), want.handling);
+    EXPECT_FLOAT_EQ(shop->Grip->fillAmount(), 0.75f);
+    EXPECT_FLOAT_EQ(shop->TopSpeed->fillAmount(), 1.0f);
+    EXPECT_EQ(buy->activeSelf(), want.offered);
+    EXPECT_EQ(watch->activeSelf(), want.offered);
+  }
+  // Bought: the offers go at once.
+  shop->carBuy();
+  EXPECT_TRUE(CarsManager::owned(3));
+  EXPECT_FALSE(buy->activeSelf());
+  EXPECT_FALSE(watch->activeSelf());
+}
+
 TEST_F(Showroom, StoredCarOutsideTheCatalogueFallsBackToCarZero) {
   for (int stored : {6, 40, -3}) {
     SCOPED_TRACE(stored);
@@ -117,6 +159,7 @@ TEST_F(Showroom, VideoUnlocksTheDisplayedCarForGood) {
   ads->payReward();
   EXPECT_TRUE(CarsManager::owned(3));
   EXPECT_FALSE(buy->activeSelf());
+  EXPECT_FALSE(watch->activeSelf());
   EXPECT_FALSE(shop->Price->gameObject().parent()->activeSelf());
   EXPECT_EQ(rt::Prefs::getInt(PrefKeys::Car), 3);
 

@@ -56,6 +56,30 @@ TEST_F(ProfilePanels, PanelWithOnlyACashLabelFillsThatOne) {
   EXPECT_EQ(text(kPanel + "/Cash"), "350");
 }
 
+TEST_F(ProfilePanels, APaymentMadeAsThePanelOpensShowsFromItsFirstFrame) {
+  open();
+  // As the level does: the complete panel goes up, then the level pays.
+  find(kPanel)->setActive(true);
+  GamePlayDataManager::addToCash(100);
+  // As the menu's first start does: the profile opens, then the default name is stored.
+  reshow(kCard);
+  rt::Prefs::setString(PrefKeys::UserName, "Player Name");
+  engine->runFrame(1.0 / 60);
+  EXPECT_EQ(text(kPanel + "/Cash"), "100");
+  EXPECT_EQ(text(kCard + "/Cash"), "100");
+  // The name is read as the card is shown only: it shows once the card is next shown.
+  EXPECT_EQ(text(kCard + "/Name"), "");
+  reshow(kCard);
+  EXPECT_EQ(text(kCard + "/Name"), "Player Name");
+
+  // After that first frame the labels hold what they showed until the next showing.
+  rt::Prefs::setInt(PrefKeys::Cash, 900);
+  engine->runFrame(1.0 / 60);
+  EXPECT_EQ(text(kPanel + "/Cash"), "100");
+  reshow(kPanel);
+  EXPECT_EQ(text(kPanel + "/Cash"), "900");
+}
+
 TEST_F(ProfilePanels, PictureComesFromTheMainMenuOnly) {
   rt::Prefs::setInt(PrefKeys::PlayerIcon, 2);
   open();
@@ -130,6 +154,8 @@ class CarDisplay : public RewardsTest {
     display->_carsManager = cars;
     display->carPoint = stand;
     o->setActive(true);
+    // Showroom models turn on their turntable; with time stopped the car stays as it was placed.
+    rt::Time::setTimeScale(0);
     engine->runFrame(1.0 / 60);
     return display;
   }

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Plays the first-run tour (tour.scn) in a window under Xvfb and looks at the pictures it takes:
+# the main menu's Play button and balance, the car on the showroom's turntable with its name,
+# level 0 on the move with the HUD's speed read-out, and the level-complete card with its balance.
+# The pictures are written to the working folder (ctest runs this in the build folder's
+# screenshots/), where they stay to be looked at. Usage: tour_test.sh ROADTEST CHECKER SCENARIO
+set -euo pipefail
+roadtest=$1 check=$2 scenario=$3
+rm -f ./*.png transcript.txt
+status=0
+bash "$(dirname "$0")/under_xvfb.sh" timeout 540 "$roadtest" --fresh-store --quiet \
+  --scenario "$scenario" >transcript.txt || status=$?
+if [ "$status" -eq 77 ]; then
+  cat transcript.txt
+  exit 77
+elif [ "$status" -ne 0 ]; then
+  tail -5 transcript.txt
+  exit 1
+fi
+echo "pictures in $PWD:" ./*.png
+
+ok=0
+look() {
+  local picture=$1
+  shift
+  echo "== $picture"
+  "$check" "$picture" size 1280 720 "$@" || ok=1
+}
+# The menu: the green Play button (a strip above its caption; buttons at rest are tinted to 95 %),
+# the white title, the gold balance.
+look main_menu.png \
+  colour 476 272 328 16 '#2da04b' 2 \
+  some 300 85 680 60 '#ffffff' 8 2000 \
+  some 1100 24 130 44 '#ffd700' 24 60
+# The showroom: a red car on the turntable (its shades of red, and more colours than the bare
+# turntable has), its name above it, the rating bars and the green Select button of a car the
+# player owns.
+look showroom.png \
+  varied 400 280 480 220 12 \
+  some 400 280 480 240 '#c83030' 60 4000 \
+  some 390 120 500 50 '#ffffff' 8 400 \
+  some 190 90 160 140 '#4cc46a' 6 1500 \
+  colour 1026 642 208 14 '#2da04b' 2
+# Level 0 on the move: the town drawn in the 3D view (the road, the red car ahead of the camera,
+# houses and trees down the street), the speed read-out's white figures at the bottom, the HUD's
+# Gas pedal.
+look level0_driving.png \
+  varied 260 150 760 120 30 \
+  some 0 440 500 120 '#5e5e68' 10 20000 \
+  some 540 350 200 120 '#e03630' 40 3000 \
+  some 560 640 160 40 '#ffffff' 16 150 \
+  colour 1140 566 100 30 '#2fa84f' 2
+# The level-complete card: its face left of the caption and the coin, the gold balance.
+look level_complete.png \
+  colour 388 300 60 110 '#24304a' 2 \
+  some 610 350 200 60 '#ffd700' 24 400 \
+  some 430 95 420 50 '#ffd700' 24 1500
+
+# The checks tell pictures apart: the menu's Play button is not where it stands in the showroom.
+echo "== showroom.png (must fail)"
+if "$check" showroom.png colour 476 272 328 16 '#2da04b' 2; then
+  echo "FAIL the Play button's check passes on the showroom picture"
+  ok=1
+fi
+exit $ok
