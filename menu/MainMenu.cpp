@@ -5,6 +5,8 @@
 #include "ads/AdsHandler.h"
 #include "data/GamePlayDataManager.h"
 #include "data/PrefKeys.h"
+#include "menu/Streakly.h"
+#include "menu/StreaklyInterface.h"
 #include "platform/core/app.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -239,6 +241,21 @@ void MainMenu::moreGames() {
   rt::App::get().openUrl(developerPageAddress);
 }
 
+void MainMenu::openDailyReward() {
+  // The window lives through scene loads, and the copy every later load of the menu brings
+  // removes itself at once: a button bound to the scene's own copy would reach nothing once the
+  // player has been to a level and back. The window the reward rules kept is the one opened.
+  Streakly* rules = Streakly::_instance.get();
+  StreaklyInterface* window =
+      rules ? rules->gameObject().getComponent<StreaklyInterface>() : nullptr;
+  rt::GameObject* canvas = window ? window->canvas.get() : nullptr;
+  if (!canvas) {
+    rt::Log::error(gameObject().path() + ": no daily-reward window to open");
+    return;
+  }
+  canvas->setActive(true);
+}
+
 void MainMenu::ShowingBannerAds() {}
 void MainMenu::HidingBannerAds() {}
 void MainMenu::AdCalling() {}
@@ -296,6 +313,7 @@ RT_REFLECT(MainMenu, rt::Component) {
   t.op("linkOpen", &MainMenu::linkOpen);
   t.op("rateUs", &MainMenu::rateUs);
   t.op("moreGames", &MainMenu::moreGames);
+  t.op("openDailyReward", &MainMenu::openDailyReward);
   t.op("ShowingBannerAds", &MainMenu::ShowingBannerAds);
   t.op("HidingBannerAds", &MainMenu::HidingBannerAds);
   t.op("AdCalling", &MainMenu::AdCalling);

@@ -74,6 +74,8 @@ class MainMenu : public rt::Component {
   void linkOpen(std::string address);
   void rateUs();
   void moreGames();
+  // Opens the daily-reward window that is kept across scenes (see the .cpp).
+  void openDailyReward();
   void ShowingBannerAds();
   void HidingBannerAds();
   void AdCalling();
