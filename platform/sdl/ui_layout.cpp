@@ -1,6 +1,7 @@
 #include "platform/sdl/ui_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -27,13 +28,25 @@ struct Walker {
   Vec2 window;
   float scale;
 
-  // `r` is in the canvas's reference pixels, from the bottom-left corner.
-  void visit(GameObject& o, const Rect& r) {
+  // `r` is in the canvas's reference pixels, from the bottom-left corner. `turned` / `turn`: the
+  // ancestors' turn, if any.
+  void visit(GameObject& o, const Rect& r, bool turned = false, ScreenTurn turn = {}) {
     UiNode n;
     n.object = &o;
     n.scale = scale;
     n.rect = {r.x * scale, window.y - (r.y + r.h) * scale, std::max(r.w, 0.0f) * scale,
               std::max(r.h, 0.0f) * scale};
+    // The canvas itself is the screen: only the elements below it turn.
+    float degrees = o.getComponent<Canvas>() ? 0.0f : o.transform().localEulerAngles().z;
+    degrees = std::fmod(degrees, 360.0f);
+    if (std::abs(degrees) > 1e-3f && std::abs(std::abs(degrees) - 360.0f) > 1e-3f) {
+      Vec2 centre{n.rect.x + n.rect.w * 0.5f, n.rect.y + n.rect.h * 0.5f};
+      ScreenTurn own = ScreenTurn::about(centre, degrees);
+      turn = turned ? turn.after(own) : own;
+      turned = true;
+    }
+    n.turned = turned;
+    n.turn = turn;
     n.image = enabledComponent<Image>(o);
     n.fill = enabledComponent<FillImage>(o);
     n.raw = enabledComponent<RawImage>(o);
@@ -47,12 +60,27 @@ struct Walker {
     for (GameObject* child : o.children()) {
       if (!child->live()) continue;
       auto* layout = enabledComponent<RectLayout>(*child);
-      visit(*child, layout ? layout->rectIn(r) : r);
+      visit(*child, layout ? layout->rectIn(r) : r, turned, turn);
     }
   }
 };
 
 }  // namespace
+
+ScreenTurn ScreenTurn::after(const ScreenTurn& f) const {
+  return {a * f.a + b * f.c, a * f.b + b * f.d,        c * f.a + d * f.c,
+          c * f.b + d * f.d, a * f.tx + b * f.ty + tx, c * f.tx + d * f.ty + ty};
+}
+
+ScreenTurn ScreenTurn::about(Vec2 centre, float degrees) {
+  const float t = degrees * kPi / 180.0f, cs = std::cos(t), sn = std::sin(t);
+  // Window y grows downwards, so counter-clockwise on screen is (x, y) -> (x cos + y sin,
+  // -x sin + y cos) about the centre.
+  ScreenTurn r{cs, sn, -sn, cs, 0, 0};
+  r.tx = centre.x - (cs * centre.x + sn * centre.y);
+  r.ty = centre.y - (-sn * centre.x + cs * centre.y);
+  return r;
+}
 
 bool UiNode::blocksPointer() const {
   if (handlesPointer()) return true;

@@ -21,9 +21,23 @@ struct ScreenRect {
   bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
 };
 
+// A turn of the plane in window points: (x, y) -> (a x + b y + tx, c x + d y + ty).
+struct ScreenTurn {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+  // This turn after `first`.
+  ScreenTurn after(const ScreenTurn& first) const;
+  // Counter-clockwise on screen by `degrees` about `centre`, as a z rotation turns a UI element.
+  static ScreenTurn about(Vec2 centre, float degrees);
+};
+
 struct UiNode {
   GameObject* object = nullptr;
-  ScreenRect rect;
+  ScreenRect rect;  // as laid out, before any turn
+  // An element turned by its own z rotation or an ancestor's (a prize wheel and the labels on
+  // it) is drawn through `turn`; `rect` stays where the layout put it (clicks go by the rect).
+  bool turned = false;
+  ScreenTurn turn;
   float scale = 1;  // window points per reference pixel of its canvas (font sizes, outlines)
   // The element's enabled components; null where it has none.
   Image* image = nullptr;

@@ -280,6 +280,8 @@ void UiPainter::paint(const std::vector<UiNode>& nodes, const UiInput& input, Im
                       double time) {
   const UiNode* hover = UiInput::handlerAt(nodes, input.pointer());
   for (const UiNode& n : nodes) {
+    // A turned element is drawn as usual, and then its new vertices are turned.
+    const int firstVertex = dl->VtxBuffer.Size;
     if (n.button) {
       bool over = hover == &n;
       bool pressed = input.pressedObject() == n.object && over;
@@ -293,6 +295,12 @@ void UiPainter::paint(const std::vector<UiNode>& nodes, const UiInput& input, Im
     if (n.scroll) scrollBar(dl, n);
     if (n.input) textInput(dl, n, input, time);
     if (n.label) label(dl, n);
+    if (n.turned)
+      for (int i = firstVertex; i < dl->VtxBuffer.Size; ++i) {
+        ImVec2& p = dl->VtxBuffer[i].pos;
+        Vec2 q = n.turn.apply({p.x, p.y});
+        p = {q.x, q.y};
+      }
   }
 }
 

@@ -119,5 +119,43 @@ TEST_F(LayoutTest, AReferenceSizeThatMakesNoSenseIsReportedAndReplaced) {
   EXPECT_FLOAT_EQ(node("Half")->rect.w, 640);
 }
 
+// A prize wheel turned a quarter anticlockwise: it turns about its own centre, a label near its
+// rim goes round with it, and what is not below it does not turn.
+TEST_F(LayoutTest, TurnedElementsAndTheirChildrenTurnAboutTheElementsCentre) {
+  constexpr const char* kWheel = R"({"objects": [
+    {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
+      {"name": "Wheel", "rotation": [0, 0, 90], "scripts": [
+        {"class": "RectLayout", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [200, 200]},
+        {"class": "Image"}], "children": [
+        {"name": "Piece", "rotation": [0, 0, 360], "scripts": [
+          {"class": "RectLayout", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "position": [80, 0], "size": [20, 20]},
+          {"class": "Label", "text": "50"}]}]},
+      {"name": "Button", "scripts": [
+        {"class": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "size": [100, 40]},
+        {"class": "Button"}]}]}]})";
+  ASSERT_TRUE(engine.loadSceneText(kWheel, "wheel"));
+  layoutUi(engine, {1280, 720}, nodes);
+  const UiNode* wheel = node("Wheel");
+  const UiNode* piece = node("Piece");
+  ASSERT_TRUE(wheel && piece && node("Button"));
+  EXPECT_FALSE(node("Canvas")->turned);
+  EXPECT_FALSE(node("Button")->turned);
+  ASSERT_TRUE(wheel->turned);
+  // The centre stays; its right edge's middle goes to the top edge's middle.
+  Vec2 c = wheel->turn.apply({640, 360});
+  EXPECT_NEAR(c.x, 640, 1e-3);
+  EXPECT_NEAR(c.y, 360, 1e-3);
+  Vec2 right = wheel->turn.apply({740, 360});
+  EXPECT_NEAR(right.x, 640, 1e-3);
+  EXPECT_NEAR(right.y, 260, 1e-3);
+  // The piece, 80 to the right of the centre (a whole turn of its own changes nothing), ends up
+  // 80 above it.
+  ASSERT_TRUE(piece->turned);
+  EXPECT_NEAR(piece->rect.x + piece->rect.w / 2, 720, 1e-3);
+  Vec2 p = piece->turn.apply({720, 360});
+  EXPECT_NEAR(p.x, 640, 1e-3);
+  EXPECT_NEAR(p.y, 280, 1e-3);
+}
+
 }  // namespace
 }  // namespace rt::desktop
