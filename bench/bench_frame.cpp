@@ -3,11 +3,13 @@
 // Each frame is timed whole: the game's frame, collecting and drawing the 3D view and the UI, and
 // presenting. Two views: down a street (part of the town culled) and from above (all of it).
 //
-// Needs a display: xvfb-run -a -s "-screen 0 1280x720x24" build/<preset>/bench/bench_frame [DIR]
-// With DIR, a picture of each view is written there, to see what was measured.
+// Needs a display: xvfb-run -a -s "-screen 0 1280x720x24" build/<preset>/bench/bench_frame
+// [--frames N] [DIR]. With DIR, a picture of each view is written there, to see what was measured.
+// N frames are timed in each view (300 unless given: fewer for a run under a profiler).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -121,11 +123,26 @@ std::string hud(int& count) {
 
 struct Figures {
   double median, p95, worst;
+  double cpu = 0;  // the process's CPU time per frame, every thread (the rasteriser's included)
 };
 
+Figures figures(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
+}
+
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Whole frames, as the player gets them, after 30 to settle.
 Figures measure(rt::Engine& engine, rt::desktop::Frontend& front, int frames) {
   std::vector<double> ms;
+  double cpu0 = 0;
   for (int i = 0; i < frames + 30; ++i) {
+    if (i == 30) cpu0 = cpuMs();
     front.pumpEvents();
     front.beforeFrame();
     auto t0 = std::chrono::steady_clock::now();
@@ -133,8 +150,39 @@ Figures measure(rt::Engine& engine, rt::desktop::Frontend& front, int frames) {
     auto t1 = std::chrono::steady_clock::now();
     if (i >= 30) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
+  Figures f = figures(std::move(ms));
+  f.cpu = (cpuMs() - cpu0) / frames;
+  return f;
+}
+
+// The median of each stage, with OpenGL waited for after the 3D view and after the UI so that
+// each holds its own pixels: wall-clock time, and CPU time of every thread. Those waits cost time
+// of their own, so the stages add up to more than a whole frame above.
+void printSplit(rt::Engine& engine, rt::desktop::Frontend& front, int frames) {
+  std::vector<double> game, cpu[5], wall[5];
+  front.setStageTiming(true);
+  for (int i = 0; i < frames + 10; ++i) {
+    front.pumpEvents();
+    front.beforeFrame();
+    auto t0 = std::chrono::steady_clock::now();
+    engine.runFrame(1.0 / 60.0);
+    auto t1 = std::chrono::steady_clock::now();
+    if (i < 10) continue;
+    const auto& s = front.stats();
+    game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() - s.drawMs);
+    const rt::desktop::StageTime* stages[5] = {&s.collect, &s.scene, &s.uiBuild, &s.uiDraw,
+                                               &s.present};
+    for (int k = 0; k < 5; ++k) {
+      wall[k].push_back(stages[k]->ms);
+      cpu[k].push_back(stages[k]->cpuMs);
+    }
+  }
+  front.setStageTiming(false);
+  const char* names[5] = {"3D collect", "3D draw", "UI build", "UI draw", "present"};
+  std::printf("           split, ms (cpu): game %.2f", figures(game).median);
+  for (int k = 0; k < 5; ++k)
+    std::printf("  %s %.2f (%.2f)", names[k], figures(wall[k]).median, figures(cpu[k]).median);
+  std::printf("\n");
 }
 
 void setCamera(rt::Engine& engine, rt::Vec3 at, rt::Vec3 angles) {
@@ -146,6 +194,14 @@ void setCamera(rt::Engine& engine, rt::Vec3 at, rt::Vec3 angles) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int frames = 300;
+  std::string shots;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--frames" && i + 1 < argc)
+      frames = std::max(1, std::atoi(argv[++i]));
+    else
+      shots = argv[i];
+  }
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     std::printf("bench_frame needs a display: xvfb-run -a -s \"-screen 0 1280x720x24\" %s\n",
@@ -180,14 +236,15 @@ int main(int argc, char** argv) {
   } views[] = {{"street", {-1, 1.8f, -8}, {4, 0, 0}}, {"overview", {120, 260, -60}, {55, 0, 0}}};
   for (auto& v : views) {
     setCamera(engine, v.at, v.angles);
-    Figures f = measure(engine, front, 300);
-    if (argc > 1) front.captureNow(std::string(argv[1]) + "/bench_" + v.name + ".png");
+    Figures f = measure(engine, front, frames);
+    if (!shots.empty()) front.captureNow(shots + "/bench_" + v.name + ".png");
     const auto& s = front.stats();
     std::printf(
-        "  %-8s median %6.2f ms (%5.1f fps)  p95 %6.2f ms  worst %6.2f ms  | drawn %zu, culled "
-        "%zu, %zu triangles, %d draw calls, %zu UI elements\n",
-        v.name, f.median, 1000.0 / f.median, f.p95, f.worst, s.drawn, s.culled, s.triangles,
+        "  %-8s median %6.2f ms (%5.1f fps)  p95 %6.2f ms  worst %6.2f ms  cpu %6.2f ms | drawn "
+        "%zu, culled %zu, %zu triangles, %d draw calls, %zu UI elements\n",
+        v.name, f.median, 1000.0 / f.median, f.p95, f.worst, f.cpu, s.drawn, s.culled, s.triangles,
         s.drawCalls, s.uiElements);
+    printSplit(engine, front, std::max(1, frames * 2 / 5));
   }
   front.close();
   return 0;

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
+#include "platform/sdl/gl.h"
 #include "platform/sdl/screenshot.h"
 
 namespace rt::desktop {
@@ -441,13 +443,32 @@ void Frontend::beforeFrame() {
 }
 
 void Frontend::render() {
-  auto t0 = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto cpuNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
+  const auto t0 = Clock::now();
+  auto last = t0;
+  double lastCpu = cpuNow();
+  // The time since the previous lap; with stage timing, once OpenGL has caught up.
+  auto lap = [&](bool sync, StageTime& into) {
+    if (sync && stageTiming_) glFinish();
+    const auto now = Clock::now();
+    const double cpu = cpuNow();
+    into = {std::chrono::duration<double, std::milli>(now - last).count(), cpu - lastCpu};
+    last = now;
+    lastCpu = cpu;
+  };
   Vec2 size = window_.size();
   int pw = 0, ph = 0;
   window_.pixelSize(pw, ph);
   if (pw <= 0 || ph <= 0) return;
   collector_.collect(engine_, App::get().sky(), pw, ph);
+  lap(false, stats_.collect);
   renderer_->render(collector_, meshes_, pw, ph);
+  lap(true, stats_.scene);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -465,7 +486,9 @@ void Frontend::render() {
   inspector_.frameMs = static_cast<float>(stats_.drawMs);
   inspector_.draw();
   ImGui::Render();
+  lap(false, stats_.uiBuild);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  lap(true, stats_.uiDraw);
 
   if (!shotPath_.empty()) {
     std::vector<uint8_t> rgba;
@@ -482,14 +505,14 @@ void Frontend::render() {
   }
   window_.swap();
   textures_->collect();
+  lap(false, stats_.present);
 
   stats_.drawn = collector_.items().size();
   stats_.culled = collector_.culled();
   stats_.uiElements = drawNodes_.size();
   stats_.drawCalls = renderer_->drawCalls();
   stats_.triangles = renderer_->triangles();
-  stats_.drawMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  stats_.drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 void Frontend::draw() {

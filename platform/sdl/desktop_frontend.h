@@ -54,8 +54,21 @@ struct FrontendOptions {
   int width = 0, height = 0;
 };
 
+// A stage of drawing a frame: wall-clock time, and CPU time of every thread of the process (the
+// software rasteriser's included).
+struct StageTime {
+  double ms = 0, cpuMs = 0;
+};
+
 struct FrameStats {
-  double drawMs = 0;      // collecting, drawing and presenting the last frame
+  double drawMs = 0;  // collecting, drawing and presenting the last frame
+  // Where drawMs went. Software OpenGL fills the pixels once the frame is flushed, on threads of
+  // its own, so without stage timing (Frontend::setStageTiming) their cost lands in later stages.
+  StageTime collect;      // reading the scene for the 3D view
+  StageTime scene;        // the 3D view: batch, upload, draw calls
+  StageTime uiBuild;      // UI layout, painting into draw lists, the inspector
+  StageTime uiDraw;       // the UI's draw calls
+  StageTime present;      // swapping (and the screenshot, when one is taken)
   size_t drawn = 0;       // renderers drawn
   size_t culled = 0;      // renderers outside the view
   size_t uiElements = 0;  // UI elements laid out
@@ -95,6 +108,9 @@ class Frontend : public System {
   Window& window() { return window_; }
   Mixer* mixer() const { return audio_.mixer(); }
   const FrameStats& stats() const { return stats_; }
+  // Waits for OpenGL to finish after the 3D view and after the UI, so that each stage's time in
+  // stats() holds its own pixels. Slows the frame down: for measuring only.
+  void setStageTiming(bool on) { stageTiming_ = on; }
 
  private:
   Engine& engine_;
@@ -126,6 +142,7 @@ class Frontend : public System {
   bool help_ = false;
   bool wasTyping_ = false;
   bool added_ = false;
+  bool stageTiming_ = false;
   std::filesystem::path shotPath_;
   bool shotOk_ = false;
   FrameStats stats_;

@@ -1,9 +1,46 @@
 #include "platform/sdl/scene_batch.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace rt::desktop {
 
+namespace {
+
+bool sameMatrix(const Mat4& a, const Mat4& b) {
+  return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+}
+
+void paint(const DrawItem& it, const MeshData& mesh, BatchVertex* out) {
+  const Mat4& m = it.model;
+  for (const MeshVertex& v : mesh.vertices) {
+    Vec3 p = m.transformPoint(v.position);
+    Vec3 nrm = (it.normal * v.normal).normalized();
+    // Painted parts take the renderer's colour; glass, tyres and lamps keep their own.
+    float k = v.tint;
+    *out++ = {p.x,
+              p.y,
+              p.z,
+              nrm.x,
+              nrm.y,
+              nrm.z,
+              v.r * (1 - k + k * it.color.r),
+              v.g * (1 - k + k * it.color.g),
+              v.b * (1 - k + k * it.color.b),
+              it.color.a};
+  }
+}
+
+// Below this many unused vertices, reclaiming them is not worth uploading everything again.
+constexpr size_t kReclaimAbove = 1 << 16;
+
+}  // namespace
+
 void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
-  vertices.clear();
+  ++frame_;
+  written.clear();
+  rewritten = frame_ == 1;
+  if (frame_ % 60 == 0) forgetUnseen();
   indices.clear();
   opaqueIndices = 0;
   const auto& items = scene.items();
@@ -11,17 +48,21 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
     if (n == scene.opaqueCount()) opaqueIndices = indices.size();
     const DrawItem& it = items[n];
     const MeshData& mesh = meshes.mesh(it.mesh);
-    const uint32_t base = static_cast<uint32_t>(vertices.size());
-    const Mat4& m = it.model;
-    for (const MeshVertex& v : mesh.vertices) {
-      Vec3 p = m.transformPoint(v.position);
-      Vec3 nrm = (it.normal * v.normal).normalized();
-      // Painted parts take the renderer's colour; glass, tyres and lamps keep their own.
-      float k = v.tint;
-      vertices.push_back({p.x, p.y, p.z, nrm.x, nrm.y, nrm.z, v.r * (1 - k + k * it.color.r),
-                          v.g * (1 - k + k * it.color.g), v.b * (1 - k + k * it.color.b),
-                          it.color.a});
+    auto [at, added] = kept_.try_emplace(Key{it.renderer, it.mesh});
+    Kept& k = at->second;
+    if (added) {
+      k.first = vertices.size();
+      k.count = mesh.vertices.size();
+      vertices.resize(vertices.size() + k.count);
     }
+    if (added || !sameMatrix(k.model, it.model) || !(k.color == it.color)) {
+      paint(it, mesh, vertices.data() + k.first);
+      k.model = it.model;
+      k.color = it.color;
+      if (!rewritten) written.push_back({k.first, k.count});
+    }
+    k.seen = frame_;
+    const auto base = static_cast<uint32_t>(k.first);
     const auto& idx = mesh.indices;
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
       indices.push_back(base + idx[i]);
@@ -30,6 +71,49 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
     }
   }
   if (scene.opaqueCount() >= items.size()) opaqueIndices = indices.size();
+
+  // Neighbouring ranges go up as one.
+  std::sort(written.begin(), written.end(),
+            [](const Range& a, const Range& b) { return a.first < b.first; });
+  size_t out = 0;
+  for (const Range& r : written) {
+    if (out > 0 && written[out - 1].first + written[out - 1].count >= r.first) {
+      Range& last = written[out - 1];
+      last.count = std::max(last.first + last.count, r.first + r.count) - last.first;
+    } else {
+      written[out++] = r;
+    }
+  }
+  written.resize(out);
+}
+
+void SceneBatch::forgetUnseen() {
+  size_t live = 0;
+  for (auto at = kept_.begin(); at != kept_.end();) {
+    if (frame_ - at->second.seen > kForgetAfterFrames) {
+      unused_ += at->second.count;
+      at = kept_.erase(at);
+    } else {
+      live += at->second.count;
+      ++at;
+    }
+  }
+  if (unused_ <= std::max(live, kReclaimAbove)) return;
+  // Close the gaps: the kept items move down, in their old order, and everything goes up again.
+  std::vector<std::pair<size_t, Kept*>> order;
+  order.reserve(kept_.size());
+  for (auto& [key, k] : kept_) order.push_back({k.first, &k});
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t to = 0;
+  for (auto& [from, k] : order) {
+    std::memmove(vertices.data() + to, vertices.data() + from, k->count * sizeof(BatchVertex));
+    k->first = to;
+    to += k->count;
+  }
+  vertices.resize(to);
+  unused_ = 0;
+  rewritten = true;
 }
 
 }  // namespace rt::desktop

@@ -11,43 +11,42 @@ namespace rt::desktop {
 
 namespace {
 
-// The batch is in world space already: the vertex shader only projects.
+// The batch is in world space already: the vertex shader projects and lights. Lighting at the
+// corners is exact on flat faces, which most of the town is, and smooth enough on round ones; it
+// leaves the fragment shader (the costly part on software OpenGL, run for every pixel) only the
+// fog and two values fewer to interpolate.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-  vWorld = aPos;
-  vNormal = aNormal;
-  vColor = aColor;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+out vec4 vColor;
+void main() {
+  float diffuse = max(dot(aNormal, -uLightDir), 0.0);
+  // More light from the sky than from the ground keeps unlit faces apart.
+  float hemisphere = 0.8 + 0.2 * aNormal.y;
+  vColor = vec4(aColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse), aColor.a);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+// Fog by distance from the eye, per pixel: the ground is two triangles that reach the horizon.
+const char* kMeshFragment = R"(#version 330 core
+in vec4 vColor;
+uniform vec4 uRay;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  // More light from the sky than from the ground keeps unlit faces apart.
-  float hemisphere = 0.8 + 0.2 * n.y;
-  vec3 lit = vColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse);
-  float d = length(vWorld - uEye) * uFogDensity;
-  float fog = 1.0 - exp(-d * d);
-  fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+  float z = 1.0 / gl_FragCoord.w;
+  vec2 r = gl_FragCoord.xy * uRay.xz + uRay.yw;
+  float d2 = z * z * (1.0 + dot(r, r));
+  float fog = 1.0 - exp(-d2 * (uFogDensity * uFogDensity));
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -127,7 +126,7 @@ void setRgb(GLint at, Color c) {
 
 SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(kRing, vao_);
-  glDeleteBuffers(kRing, vbo_);
+  glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(kRing, ibo_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (meshProgram_) glDeleteProgram(meshProgram_);
@@ -146,6 +145,7 @@ bool SceneRenderer::init() {
   u_.ambient = at(meshProgram_, "uAmbient");
   u_.fogColor = at(meshProgram_, "uFogColor");
   u_.fogDensity = at(meshProgram_, "uFogDensity");
+  u_.ray = at(meshProgram_, "uRay");
   u_.skyForward = at(skyProgram_, "uForward");
   u_.skyRight = at(skyProgram_, "uRight");
   u_.skyUp = at(skyProgram_, "uUp");
@@ -153,11 +153,11 @@ bool SceneRenderer::init() {
   u_.skyHorizon = at(skyProgram_, "uHorizon");
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(kRing, vao_);
-  glGenBuffers(kRing, vbo_);
+  glGenBuffers(1, &vbo_);
   glGenBuffers(kRing, ibo_);
   for (int i = 0; i < kRing; ++i) {
     glBindVertexArray(vao_[i]);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_[i]);
     const GLsizei stride = sizeof(BatchVertex);
     glEnableVertexAttribArray(0);
@@ -175,20 +175,33 @@ bool SceneRenderer::init() {
 }
 
 void SceneRenderer::upload() {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const size_t vertexBytes = batch_.vertices.size() * sizeof(BatchVertex);
+  if (batch_.rewritten || vertexBytes > vboBytes_) {
+    if (vertexBytes > vboBytes_) {
+      vboBytes_ = vertexBytes + vertexBytes / 2;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes),
+                    batch_.vertices.data());
+  } else {
+    for (const SceneBatch::Range& r : batch_.written)
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.first * sizeof(BatchVertex)),
+                      static_cast<GLsizeiptr>(r.count * sizeof(BatchVertex)),
+                      batch_.vertices.data() + r.first);
+  }
+
+  if (batch_.indices.empty()) return;
   ring_ = (ring_ + 1) % kRing;
   glBindVertexArray(vao_[ring_]);
-  auto fill = [](GLenum target, size_t bytes, size_t& capacity, const void* data) {
-    if (bytes > capacity) {
-      capacity = bytes + bytes / 2;
-      glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
-  };
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_[ring_]);
-  fill(GL_ARRAY_BUFFER, batch_.vertices.size() * sizeof(BatchVertex), vboBytes_[ring_],
-       batch_.vertices.data());
-  fill(GL_ELEMENT_ARRAY_BUFFER, batch_.indices.size() * sizeof(uint32_t), iboBytes_[ring_],
-       batch_.indices.data());
+  const size_t indexBytes = batch_.indices.size() * sizeof(uint32_t);
+  if (indexBytes > iboBytes_[ring_]) {
+    iboBytes_[ring_] = indexBytes + indexBytes / 2;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_[ring_]), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes),
+                  batch_.indices.data());
 }
 
 void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshes, int width,
@@ -201,19 +214,43 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   glClearColor(view.background.r, view.background.g, view.background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!meshProgram_) return;
-  if (view.hasSky) drawSky(view);
   batch_.build(scene, meshes);
-  if (!batch_.indices.empty()) {
-    upload();
-    drawBatch(view);
+  upload();  // even with nothing to draw: the kept vertices may have moved
+
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The meshes wind clockwise as seen from the front (see mesh.h: the world is left-handed).
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  useMeshProgram(view);
+  draw(0, batch_.opaqueIndices);
+  // The sky after the opaque items, on what they left uncovered only: under software OpenGL each
+  // pixel it does not shade is time saved. The see-through ones then blend over it.
+  if (view.hasSky) drawSky(view);
+  if (batch_.opaqueIndices < batch_.indices.size()) {
+    useMeshProgram(view);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw(batch_.opaqueIndices, batch_.indices.size() - batch_.opaqueIndices);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
+  glFrontFace(GL_CCW);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  // Software OpenGL rasterises on threads of its own once a flush hands them the work: let them
+  // fill the 3D view while this thread builds the UI.
+  glFlush();
   glBindVertexArray(0);
   glUseProgram(0);
 }
 
 void SceneRenderer::drawSky(const ViewSetup& view) {
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
+  // At the far plane, where the depth buffer still holds what it was cleared to.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glUseProgram(skyProgram_);
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -225,12 +262,17 @@ void SceneRenderer::drawSky(const ViewSetup& view) {
   setRgb(u_.skyTop, view.skyTop);
   setRgb(u_.skyHorizon, view.skyHorizon);
   glBindVertexArray(skyVao_);
+  glDisable(GL_CULL_FACE);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
   ++drawCalls_;
 }
 
-void SceneRenderer::drawBatch(const ViewSetup& view) {
+void SceneRenderer::useMeshProgram(const ViewSetup& view) {
   glUseProgram(meshProgram_);
+  glBindVertexArray(vao_[ring_]);
+  glDepthFunc(GL_LESS);
   Mat4 vp = view.projection * view.view;
   glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, vp.m);
   setVec3(u_.eye, view.eye);
@@ -239,33 +281,20 @@ void SceneRenderer::drawBatch(const ViewSetup& view) {
   setRgb(u_.ambient, view.ambient);
   setRgb(u_.fogColor, view.hasSky ? view.skyHorizon : view.background);
   glUniform1f(u_.fogDensity, 1.5f / view.farClip);
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // The meshes wind clockwise as seen from the front (see mesh.h: the world is left-handed).
-  glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  auto draw = [&](size_t first, size_t count) {
-    if (count == 0) return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(first * sizeof(uint32_t)));
-    ++drawCalls_;
-  };
-  draw(0, batch_.opaqueIndices);
-  if (batch_.opaqueIndices < batch_.indices.size()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    draw(batch_.opaqueIndices, batch_.indices.size() - batch_.opaqueIndices);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+  {
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    float th = std::tan(view.fieldOfView * kDegToRad * 0.5f);
+    float tw = th * (vp[3] > 0 ? static_cast<float>(vp[2]) / vp[3] : 1.0f);
+    glUniform4f(u_.ray, 2 * tw / vp[2], -tw, 2 * th / vp[3], -th);
   }
-  glFrontFace(GL_CCW);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::draw(size_t first, size_t count) {
+  if (count == 0) return;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(first * sizeof(uint32_t)));
+  ++drawCalls_;
 }
 
 }  // namespace rt::desktop

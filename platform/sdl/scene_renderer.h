@@ -1,6 +1,7 @@
-// Draws the 3D view with OpenGL 3.3: the sky as a vertical gradient, then the frame's SceneBatch
-// in two draw calls (opaque, then see-through), lit by one directional light and an ambient term
-// and fading into the horizon colour with distance.
+// Draws the 3D view with OpenGL 3.3: the frame's SceneBatch in two draw calls (opaque, then
+// see-through), lit by one directional light and an ambient term and fading into the horizon
+// colour with distance, and between the two the sky as a vertical gradient wherever no opaque
+// item is.
 #pragma once
 
 #include "platform/sdl/gl.h"
@@ -27,21 +28,26 @@ class SceneRenderer {
  private:
   GLuint meshProgram_ = 0, skyProgram_ = 0;
   GLuint skyVao_ = 0;
-  // A ring of buffers, so that writing this frame's never waits for a frame still being drawn.
+  // The batch's vertices, kept as it keeps them: only what changed goes up each frame.
+  GLuint vbo_ = 0;
+  size_t vboBytes_ = 0;
+  // A ring of index buffers, so that writing this frame's never waits for a frame still being
+  // drawn.
   static constexpr int kRing = 3;
-  GLuint vao_[kRing] = {}, vbo_[kRing] = {}, ibo_[kRing] = {};
-  size_t vboBytes_[kRing] = {}, iboBytes_[kRing] = {};
+  GLuint vao_[kRing] = {}, ibo_[kRing] = {};
+  size_t iboBytes_[kRing] = {};
   int ring_ = 0;
   SceneBatch batch_;
   int drawCalls_ = 0;
   struct Uniforms {
-    GLint viewProj, eye, lightDir, lightColor, ambient, fogColor, fogDensity;
+    GLint viewProj, ray, eye, lightDir, lightColor, ambient, fogColor, fogDensity;
     GLint skyForward, skyRight, skyUp, skyTop, skyHorizon;
   } u_{};
 
-  void drawSky(const ViewSetup& view);
   void upload();
-  void drawBatch(const ViewSetup& view);
+  void useMeshProgram(const ViewSetup& view);
+  void draw(size_t firstIndex, size_t count);
+  void drawSky(const ViewSetup& view);
 };
 
 }  // namespace rt::desktop

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/core/log.h"
 #include "platform/sdl/gl.h"
 #include "platform/store/prefs.h"
@@ -31,6 +35,24 @@ void storeWindowSize(WindowSize s) {
   if (Prefs::getInt(kWidthKey, -1) != s.width) Prefs::setInt(kWidthKey, s.width);
   if (Prefs::getInt(kHeightKey, -1) != s.height) Prefs::setInt(kHeightKey, s.height);
 }
+
+namespace {
+// Mesa's software OpenGL frees the few megabytes that hold a frame's binned triangles once the
+// frame is drawn and takes them again for the next one. By default glibc hands freed memory at the
+// top of the heap back to the system at once, so every frame faulted those pages in again, one by
+// one: about a tenth of the frame's CPU time on a two-core machine. Freed memory up to this much
+// stays with the process for reuse instead. (Setting the trim threshold freezes the threshold for
+// serving a block from its own mapping too, which then stays at its default 128 KB unless set.)
+constexpr int kKeepFreedBytes = 64 << 20;
+constexpr int kOwnMappingAbove = 4 << 20;
+
+void keepFreedMemory() {
+#ifdef __GLIBC__
+  mallopt(M_TRIM_THRESHOLD, kKeepFreedBytes);
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingAbove);
+#endif
+}
+}  // namespace
 
 Window::~Window() {
   close();
@@ -81,6 +103,7 @@ bool Window::open(const std::string& title, WindowSize size, bool vsync) {
     return false;
   }
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  keepFreedMemory();
   Log::debug(std::string("window: OpenGL ") +
              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -211,3 +211,131 @@ TEST_F(SceneViewTest, TheBatchHoldsEveryItemInWorldSpaceFacingOutwards) {
 
 }  // namespace
 }  // namespace rt::desktop
+
+namespace rt::desktop {
+namespace {
+
+// Where an item's triangles point in the batch: the lowest and one past the highest vertex.
+struct Span {
+  size_t first = SIZE_MAX, end = 0;
+  bool overlaps(const SceneBatch::Range& r) const {
+    return r.first < end && first < r.first + r.count;
+  }
+};
+
+class SceneBatchTest : public SceneViewTest {
+ protected:
+  SceneBatch batch;
+
+  void frame() {
+    collect();
+    batch.build(view, meshes);
+  }
+  Span span(const std::string& name) const {
+    Span s;
+    size_t at = 0;
+    for (const DrawItem& it : view.items()) {
+      const size_t count = meshes.mesh(it.mesh).indices.size();
+      if (it.renderer->gameObject().name() == name)
+        for (size_t i = at; i < at + count; ++i) {
+          s.first = std::min<size_t>(s.first, batch.indices[i]);
+          s.end = std::max<size_t>(s.end, batch.indices[i] + 1);
+        }
+      at += count;
+    }
+    return s;
+  }
+  bool written(const Span& s) const {
+    for (const SceneBatch::Range& r : batch.written)
+      if (s.overlaps(r)) return true;
+    return false;
+  }
+};
+
+TEST_F(SceneBatchTest, WhatChangedIsDoneAgainOnTheNextFrameAndTheRestIsKept) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Still", "position": [-3, 0, 5], "scripts": [{"class": "Renderer", "color": [1, 0, 0, 1]}]},
+    {"name": "Post", "position": [0, 0, 5], "scripts": [{"class": "Renderer", "color": [1, 1, 1, 1]}]},
+    {"name": "Car", "position": [3, 0, 5], "scripts": [{"class": "Renderer", "color": [0, 0, 1, 1]}]}]})",
+                                   "batch"));
+  frame();
+  EXPECT_TRUE(batch.rewritten);  // everything goes up the first time
+  const std::vector<uint32_t> first = batch.indices;
+  frame();
+  EXPECT_FALSE(batch.rewritten);
+  EXPECT_TRUE(batch.written.empty());
+  EXPECT_EQ(batch.indices, first);
+
+  // A script blinks the post and drives the car: both show on the next frame, and only they are
+  // painted and uploaded again.
+  renderer("Post")->color = {0, 1, 0, 1};
+  engine.find("Car")->transform().setPosition({3, 0, 9});
+  frame();
+  ASSERT_FALSE(batch.rewritten);
+  const Span still = span("Still"), post = span("Post"), car = span("Car");
+  EXPECT_TRUE(written(post));
+  EXPECT_TRUE(written(car));
+  EXPECT_FALSE(written(still));
+  for (size_t v = post.first; v < post.end; ++v) {
+    EXPECT_EQ(batch.vertices[v].r, 0);
+    EXPECT_EQ(batch.vertices[v].g, 1);
+  }
+  for (size_t v = car.first; v < car.end; ++v) EXPECT_NEAR(batch.vertices[v].z, 9, 0.51f);
+  for (size_t v = still.first; v < still.end; ++v) EXPECT_EQ(batch.vertices[v].r, 1);
+
+  // Hidden, it is not drawn; shown again, it is drawn as it was, without being painted again.
+  const size_t boxIndices = meshes.mesh(meshes.idOf("box")).indices.size();
+  engine.find("Still")->setActive(false);
+  frame();
+  EXPECT_EQ(batch.indices.size(), 2 * boxIndices);
+  engine.find("Still")->setActive(true);
+  frame();
+  EXPECT_EQ(batch.indices.size(), 3 * boxIndices);
+  EXPECT_TRUE(batch.written.empty());
+  EXPECT_EQ(span("Still").first, still.first);
+
+  // Turning see-through moves it behind the opaque ones, in its new colour.
+  renderer("Car")->color = {0, 0, 1, 0.5f};
+  frame();
+  EXPECT_EQ(batch.opaqueIndices, 2 * boxIndices);
+  EXPECT_FLOAT_EQ(batch.vertices[batch.indices.back()].a, 0.5f);
+}
+
+TEST_F(SceneBatchTest, ThingsLongOutOfSightGiveTheirRoomBack) {
+  std::string balls;
+  // Close enough to be drawn in full, 187 vertices each.
+  for (int i = 0; i < 400; ++i)
+    balls += std::string(i ? ", " : "") + R"({"name": "Ball", "position": [)" +
+             std::to_string(i % 20 * 0.5 - 5) + ", " + std::to_string(i / 20 * 0.5 - 3) +
+             R"(, 0], "scripts": [{"class": "Renderer", "mesh": "sphere"}]})";
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Stay", "position": [0, 2, 4], "scripts": [{"class": "Renderer", "color": [1, 0, 0, 1]}]},
+    {"name": "Balls", "children": [)" + balls +
+                                       "]}]}",
+                                   "batch"));
+  frame();
+  const size_t all = batch.vertices.size();
+  ASSERT_GT(all, 65536u);  // enough to be worth taking back
+  engine.find("Balls")->setActive(false);
+  bool rewritten = false;
+  for (uint64_t i = 0; i < SceneBatch::kForgetAfterFrames + 120 && !rewritten; ++i) {
+    frame();
+    rewritten = batch.rewritten;
+  }
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(batch.vertices.size(), meshes.mesh(meshes.idOf("box")).vertices.size());
+  // What stayed in sight moved down with its triangles.
+  for (uint32_t i : batch.indices) {
+    ASSERT_LT(i, batch.vertices.size());
+    EXPECT_NEAR(batch.vertices[i].z, 4, 0.51f);
+    EXPECT_EQ(batch.vertices[i].g, 0);
+  }
+  // The balls come back when shown again.
+  engine.find("Balls")->setActive(true);
+  frame();
+  EXPECT_EQ(batch.vertices.size(), all);
+  EXPECT_NEAR(batch.vertices[span("Ball").first].z, 0, 0.51f);
+}
+
+}  // namespace
+}  // namespace rt::desktop

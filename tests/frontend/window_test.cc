@@ -177,6 +177,45 @@ TEST_F(WindowTest, AnInspectorEditIsDrawnOnTheNextFrame) {
   EXPECT_GT(middle.g, 150);
 }
 
+TEST_F(WindowTest, AColourOrAPlaceAScriptChangedIsDrawnOnTheNextFrame) {
+  load(kBoard);
+  frame();
+  EXPECT_GT(shot().at(400, 225).r, 150);
+  engine.find("Board")->getComponent<Renderer>()->color = {0, 0, 0.8f, 1};
+  frame();
+  Rgb blue = shot().at(400, 225);
+  EXPECT_LT(blue.r, 30);
+  EXPECT_GT(blue.b, 150);
+  // Three metres to the right, 5 m away: 234 pixels right of the middle.
+  engine.find("Board")->transform().setPosition({3, 0, 0});
+  frame();
+  Picture moved = shot();
+  EXPECT_TRUE(near(moved.at(400, 225), {0x20, 0x40, 0x60}, 1));
+  EXPECT_GT(moved.at(634, 225).b, 150);
+}
+
+TEST_F(WindowTest, TheSkyIsBehindWhatIsSolidAndUnderWhatIsSeeThrough) {
+  // The board in the middle, and a half see-through green pane to its left, over the horizon.
+  load(
+      std::string(kBoard) +
+      R"(, {"name": "Pane", "position": [-3, 0, 0], "scripts": [{"class": "Renderer", "size": [2, 2, 0.2], "color": [0, 1, 0, 0.5]}]})");
+  auto sky = std::make_shared<Material>();
+  sky->color = {0, 0, 1, 1};
+  sky->color2 = {1, 1, 1, 1};
+  front.app().setSky(sky);
+  frame();
+  Picture p = shot();
+  Rgb board = p.at(400, 225);
+  EXPECT_GT(board.r, 150);
+  EXPECT_LT(board.g, 30);
+  EXPECT_GT(p.at(400, 2).b, 250);
+  // Half the white horizon, half the green: not the camera's background, nor the sky on top.
+  Rgb pane = p.at(166, 225);
+  EXPECT_NEAR(pane.r, 128, 12);
+  EXPECT_GT(pane.g, 240);
+  front.app().setSky(nullptr);
+}
+
 TEST_F(WindowTest, TheSkyGoesFromItsHorizonColourUpToItsTopColour) {
   load("");
   auto sky = std::make_shared<Material>();
