@@ -1,7 +1,8 @@
 // Frame time of the desktop front end on a level-sized scene: 2,000 drawn objects (a town of
 // buildings, road, posts, cones, trees and cars) and 200 UI elements, in a 1280 x 720 window.
 // Each frame is timed whole: the game's frame, collecting and drawing the 3D view and the UI, and
-// presenting. Two views: down a street (part of the town culled) and from above (all of it).
+// presenting. Three views: down a street (part of the town culled), from above (all of it), and
+// down the street again with traffic: the cars driving, posts blinking, a HUD value changing.
 //
 // Needs a display: xvfb-run -a -s "-screen 0 1280x720x24" build/<preset>/bench/bench_frame
 // [--frames N] [DIR]. With DIR, a picture of each view is written there, to see what was measured.
@@ -18,7 +19,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/look.h"
 #include "platform/sdl/desktop_frontend.h"
+#include "platform/ui/ui.h"
 
 namespace {
 
@@ -137,8 +140,44 @@ double cpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// What moves in a level, done by the bench in each timed frame as the game's scripts would do it:
+// every car drives along its street and comes round again, every tenth post blinks twice a second,
+// the first card's speed changes.
+class Traffic {
+ public:
+  explicit Traffic(rt::Engine& engine) {
+    for (auto& o : engine.objects()) {
+      const std::string& n = o->name();
+      if (n.rfind("Car", 0) == 0) cars_.push_back(o.get());
+      if (n.rfind("Post", 0) == 0 && std::atoi(n.c_str() + 4) % 10 == 0)
+        posts_.push_back(o->getComponent<rt::Renderer>());
+    }
+    if (rt::GameObject* v = engine.find("Canvas/Panel0/Value"))
+      speed_ = v->getComponent<rt::Label>();
+  }
+  void step() {
+    ++frame_;
+    for (rt::GameObject* c : cars_) {
+      rt::Vec3 p = c->transform().position();
+      p.z += 0.25f;  // 15 m/s
+      if (p.z > 240) p.z -= 240;
+      c->transform().setPosition(p);
+    }
+    if (frame_ % 15 == 0)
+      for (rt::Renderer* r : posts_)
+        r->color = frame_ % 30 ? rt::Color{1, 0.75f, 0.1f, 1} : rt::Color{0.95f, 0.95f, 0.95f, 1};
+    if (speed_) speed_->text = std::to_string(frame_ % 120) + " km/h";
+  }
+
+ private:
+  std::vector<rt::GameObject*> cars_;
+  std::vector<rt::Renderer*> posts_;
+  rt::Label* speed_ = nullptr;
+  int frame_ = 0;
+};
+
 // Whole frames, as the player gets them, after 30 to settle.
-Figures measure(rt::Engine& engine, rt::desktop::Frontend& front, int frames) {
+Figures measure(rt::Engine& engine, rt::desktop::Frontend& front, int frames, Traffic* traffic) {
   std::vector<double> ms;
   double cpu0 = 0;
   for (int i = 0; i < frames + 30; ++i) {
@@ -146,6 +185,7 @@ Figures measure(rt::Engine& engine, rt::desktop::Frontend& front, int frames) {
     front.pumpEvents();
     front.beforeFrame();
     auto t0 = std::chrono::steady_clock::now();
+    if (traffic) traffic->step();
     engine.runFrame(1.0 / 60.0);
     auto t1 = std::chrono::steady_clock::now();
     if (i >= 30) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -158,13 +198,14 @@ Figures measure(rt::Engine& engine, rt::desktop::Frontend& front, int frames) {
 // The median of each stage, with OpenGL waited for after the 3D view and after the UI so that
 // each holds its own pixels: wall-clock time, and CPU time of every thread. Those waits cost time
 // of their own, so the stages add up to more than a whole frame above.
-void printSplit(rt::Engine& engine, rt::desktop::Frontend& front, int frames) {
+void printSplit(rt::Engine& engine, rt::desktop::Frontend& front, int frames, Traffic* traffic) {
   std::vector<double> game, cpu[5], wall[5];
   front.setStageTiming(true);
   for (int i = 0; i < frames + 10; ++i) {
     front.pumpEvents();
     front.beforeFrame();
     auto t0 = std::chrono::steady_clock::now();
+    if (traffic) traffic->step();
     engine.runFrame(1.0 / 60.0);
     auto t1 = std::chrono::steady_clock::now();
     if (i < 10) continue;
@@ -230,13 +271,18 @@ int main(int argc, char** argv) {
   int w = 0, h = 0;
   front.window().pixelSize(w, h);
   std::printf("frame time, %d x %d, %d renderers, %d UI elements\n", w, h, objects, elements);
+  Traffic traffic(engine);
   struct View {
     const char* name;
     rt::Vec3 at, angles;
-  } views[] = {{"street", {-1, 1.8f, -8}, {4, 0, 0}}, {"overview", {120, 260, -60}, {55, 0, 0}}};
+    bool moving;
+  } views[] = {{"street", {-1, 1.8f, -8}, {4, 0, 0}, false},
+               {"overview", {120, 260, -60}, {55, 0, 0}, false},
+               {"traffic", {-1, 1.8f, -8}, {4, 0, 0}, true}};
   for (auto& v : views) {
     setCamera(engine, v.at, v.angles);
-    Figures f = measure(engine, front, frames);
+    Traffic* moving = v.moving ? &traffic : nullptr;
+    Figures f = measure(engine, front, frames, moving);
     if (!shots.empty()) front.captureNow(shots + "/bench_" + v.name + ".png");
     const auto& s = front.stats();
     std::printf(
@@ -244,7 +290,7 @@ int main(int argc, char** argv) {
         "%zu, culled %zu, %zu triangles, %d draw calls, %zu UI elements\n",
         v.name, f.median, 1000.0 / f.median, f.p95, f.worst, f.cpu, s.drawn, s.culled, s.triangles,
         s.drawCalls, s.uiElements);
-    printSplit(engine, front, std::max(1, frames * 2 / 5));
+    printSplit(engine, front, std::max(1, frames * 2 / 5), moving);
   }
   front.close();
   return 0;

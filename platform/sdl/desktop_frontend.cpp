@@ -1,6 +1,5 @@
 #include "platform/sdl/desktop_frontend.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -57,7 +56,11 @@ bool Frontend::open(const FrontendOptions& options) {
   fonts_.load();
   io.FontDefault = fonts_.inspector();
   ImGui_ImplSDL2_InitForOpenGL(window_.sdl(), window_.context());
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  uiRenderer_ = std::make_unique<UiRenderer>();
+  if (!uiRenderer_->init()) {
+    close();
+    return false;
+  }
   painter_ = std::make_unique<UiPainter>(fonts_, *textures_);
   // The network keeps its settings to itself; the countdowns read the same file it was made from.
   std::error_code ec;
@@ -87,8 +90,8 @@ void Frontend::close() {
   for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
   pads_.clear();
   painter_.reset();
+  uiRenderer_.reset();
   if (imgui_) {
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     imgui_ = false;
@@ -470,7 +473,6 @@ void Frontend::render() {
   renderer_->render(collector_, meshes_, pw, ph);
   lap(true, stats_.scene);
 
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   layoutUi(engine_, size, drawNodes_);
@@ -487,7 +489,7 @@ void Frontend::render() {
   inspector_.draw();
   ImGui::Render();
   lap(false, stats_.uiBuild);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  uiRenderer_->render(ImGui::GetDrawData());
   lap(true, stats_.uiDraw);
 
   if (!shotPath_.empty()) {

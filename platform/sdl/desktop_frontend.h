@@ -39,6 +39,7 @@
 #include "platform/sdl/ui_input.h"
 #include "platform/sdl/ui_layout.h"
 #include "platform/sdl/ui_painter.h"
+#include "platform/sdl/ui_renderer.h"
 #include "platform/sdl/window.h"
 
 namespace rt::desktop {
@@ -123,6 +124,7 @@ class Frontend : public System {
   std::unique_ptr<TextureCache> textures_;
   Fonts fonts_;
   std::unique_ptr<UiPainter> painter_;
+  std::unique_ptr<UiRenderer> uiRenderer_;
   UiInput ui_;
   Inspector inspector_;
   Controls controls_;

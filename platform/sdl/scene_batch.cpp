@@ -41,11 +41,14 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
   written.clear();
   rewritten = frame_ == 1;
   if (frame_ % 60 == 0) forgetUnseen();
-  indices.clear();
-  opaqueIndices = 0;
   const auto& items = scene.items();
+  size_t total = 0;
+  for (const DrawItem& it : items) total += meshes.mesh(it.mesh).indices.size() / 3 * 3;
+  indices.resize(total);
+  uint32_t* out = indices.data();
+  opaqueIndices = 0;
   for (size_t n = 0; n < items.size(); ++n) {
-    if (n == scene.opaqueCount()) opaqueIndices = indices.size();
+    if (n == scene.opaqueCount()) opaqueIndices = static_cast<size_t>(out - indices.data());
     const DrawItem& it = items[n];
     const MeshData& mesh = meshes.mesh(it.mesh);
     auto [at, added] = kept_.try_emplace(Key{it.renderer, it.mesh});
@@ -63,11 +66,14 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
     }
     k.seen = frame_;
     const auto base = static_cast<uint32_t>(k.first);
-    const auto& idx = mesh.indices;
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-      indices.push_back(base + idx[i]);
-      indices.push_back(base + idx[it.mirrored ? i + 2 : i + 1]);
-      indices.push_back(base + idx[it.mirrored ? i + 1 : i + 2]);
+    const uint32_t* idx = mesh.indices.data();
+    const size_t count = mesh.indices.size() / 3 * 3;
+    // A mirrored item's triangles turn the other way round.
+    const int second = it.mirrored ? 2 : 1, third = it.mirrored ? 1 : 2;
+    for (size_t i = 0; i < count; i += 3) {
+      *out++ = base + idx[i];
+      *out++ = base + idx[i + second];
+      *out++ = base + idx[i + third];
     }
   }
   if (scene.opaqueCount() >= items.size()) opaqueIndices = indices.size();
@@ -75,16 +81,16 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
   // Neighbouring ranges go up as one.
   std::sort(written.begin(), written.end(),
             [](const Range& a, const Range& b) { return a.first < b.first; });
-  size_t out = 0;
+  size_t merged = 0;
   for (const Range& r : written) {
-    if (out > 0 && written[out - 1].first + written[out - 1].count >= r.first) {
-      Range& last = written[out - 1];
+    if (merged > 0 && written[merged - 1].first + written[merged - 1].count >= r.first) {
+      Range& last = written[merged - 1];
       last.count = std::max(last.first + last.count, r.first + r.count) - last.first;
     } else {
-      written[out++] = r;
+      written[merged++] = r;
     }
   }
-  written.resize(out);
+  written.resize(merged);
 }
 
 void SceneBatch::forgetUnseen() {

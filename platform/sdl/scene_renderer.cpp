@@ -14,7 +14,7 @@ namespace {
 // The batch is in world space already: the vertex shader projects and lights. Lighting at the
 // corners is exact on flat faces, which most of the town is, and smooth enough on round ones; it
 // leaves the fragment shader (the costly part on software OpenGL, run for every pixel) only the
-// fog and two values fewer to interpolate.
+// fog, and three values fewer to interpolate.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -24,8 +24,10 @@ uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+out vec3 vFromEye;
 out vec4 vColor;
 void main() {
+  vFromEye = aPos - uEye;
   float diffuse = max(dot(aNormal, -uLightDir), 0.0);
   // More light from the sky than from the ground keeps unlit faces apart.
   float hemisphere = 0.8 + 0.2 * aNormal.y;
@@ -36,16 +38,13 @@ void main() {
 
 // Fog by distance from the eye, per pixel: the ground is two triangles that reach the horizon.
 const char* kMeshFragment = R"(#version 330 core
+in vec3 vFromEye;
 in vec4 vColor;
-uniform vec4 uRay;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
-  float z = 1.0 / gl_FragCoord.w;
-  vec2 r = gl_FragCoord.xy * uRay.xz + uRay.yw;
-  float d2 = z * z * (1.0 + dot(r, r));
-  float fog = 1.0 - exp(-d2 * (uFogDensity * uFogDensity));
+  float fog = 1.0 - exp(-dot(vFromEye, vFromEye) * (uFogDensity * uFogDensity));
   fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
 )";
@@ -145,7 +144,6 @@ bool SceneRenderer::init() {
   u_.ambient = at(meshProgram_, "uAmbient");
   u_.fogColor = at(meshProgram_, "uFogColor");
   u_.fogDensity = at(meshProgram_, "uFogDensity");
-  u_.ray = at(meshProgram_, "uRay");
   u_.skyForward = at(skyProgram_, "uForward");
   u_.skyRight = at(skyProgram_, "uRight");
   u_.skyUp = at(skyProgram_, "uUp");
@@ -281,13 +279,6 @@ void SceneRenderer::useMeshProgram(const ViewSetup& view) {
   setRgb(u_.ambient, view.ambient);
   setRgb(u_.fogColor, view.hasSky ? view.skyHorizon : view.background);
   glUniform1f(u_.fogDensity, 1.5f / view.farClip);
-  {
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    float th = std::tan(view.fieldOfView * kDegToRad * 0.5f);
-    float tw = th * (vp[3] > 0 ? static_cast<float>(vp[2]) / vp[3] : 1.0f);
-    glUniform4f(u_.ray, 2 * tw / vp[2], -tw, 2 * th / vp[3], -th);
-  }
 }
 
 void SceneRenderer::draw(size_t first, size_t count) {

@@ -40,7 +40,7 @@ class SceneRenderer {
   SceneBatch batch_;
   int drawCalls_ = 0;
   struct Uniforms {
-    GLint viewProj, ray, eye, lightDir, lightColor, ambient, fogColor, fogDensity;
+    GLint viewProj, eye, lightDir, lightColor, ambient, fogColor, fogDensity;
     GLint skyForward, skyRight, skyUp, skyTop, skyHorizon;
   } u_{};
 

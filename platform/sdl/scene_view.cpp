@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/look.h"
+#include "platform/core/reflect.h"
 
 namespace rt::desktop {
 
@@ -43,6 +44,16 @@ void frustumPlanes(const Mat4& vp, Plane out[6]) {
   }
 }
 
+// dynamic_cast<const T*>, without its cost where the component's registered class answers: the
+// view asks every component of every object each frame, and most are not what it looks for.
+template <class T>
+const T* as(const Component& c) {
+  const TypeInfo& type = c.type();
+  if (&type == &typeOf<T>()) return static_cast<const T*>(&c);
+  if (type.registered && !type.isA(typeOf<T>())) return nullptr;
+  return dynamic_cast<const T*>(&c);
+}
+
 }  // namespace
 
 Mat4 worldMatrix(const GameObject& o) {
@@ -56,7 +67,7 @@ void SceneCollector::chooseCamera(const Engine& engine, float aspect) {
   for (auto& o : engine.objects()) {
     if (!o->live()) continue;
     for (auto& c : o->components()) {
-      auto* cam = dynamic_cast<const Camera*>(c.get());
+      auto* cam = as<Camera>(*c);
       if (cam && cam->enabled() && (!best || cam->depth > best->depth)) best = cam;
     }
   }
@@ -86,7 +97,10 @@ void SceneCollector::chooseLight(const Engine& engine) {
   const Light* light = nullptr;
   for (auto& o : engine.objects()) {
     if (!o->live()) continue;
-    if (auto* l = o->getComponent<Light>(); l && l->enabled()) {
+    const Light* l = nullptr;
+    for (auto& c : o->components())
+      if ((l = as<Light>(*c))) break;
+    if (l && l->enabled()) {
       light = l;
       break;
     }
@@ -123,7 +137,7 @@ void SceneCollector::collect(const Engine& engine, const std::shared_ptr<const M
   for (auto& o : engine.objects()) {
     if (!o->live()) continue;
     for (auto& c : o->components()) {
-      auto* r = dynamic_cast<const Renderer*>(c.get());
+      auto* r = as<Renderer>(*c);
       if (!r || !r->enabled()) continue;
       Color color = r->finalColor();
       if (color.a <= 0.0f) continue;

@@ -167,6 +167,29 @@ TEST_F(WindowTest, TheSceneAndTheUiAreDrawnWhereTheyBelong) {
   EXPECT_TRUE(near(p.at(790, 440), {0x20, 0x40, 0x60}, 1));
 }
 
+TEST_F(WindowTest, TheInspectorIsDrawnOverTheGameAndLeavesItWhenClosed) {
+  // A line of text at the bottom right puts a few hundred vertices before the inspector's.
+  load(
+      std::string(kBoard) + kPanel +
+      R"(, {"name": "Notes", "scripts": [{"class": "Canvas"}], "children": [{"name": "Note", "scripts": [
+    {"class": "RectLayout", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [0, 0], "size": [500, 60]},
+    {"class": "Label", "text": "The quick brown fox jumps over the lazy dog", "fontSize": 24, "color": "#ffffff"}]}]})");
+  // The inspector's window, 430 points wide from (12, 12), goes after the game's UI: its own draw
+  // lists, one after the other in the same buffers.
+  front.inspector().visible = true;
+  frame();
+  Picture open = shot();
+  Rgb window = open.at(200, 400);  // under the tree, over the 3D view's background
+  EXPECT_LT(window.r, 40);
+  EXPECT_LT(window.b, 40);
+  EXPECT_LT(open.at(20, 90).b, 100);  // the panel in the corner is under the window
+  EXPECT_TRUE(near(open.at(600, 225), {0x20, 0x40, 0x60}, 1));
+  EXPECT_GT(open.at(470, 225).r, 150);  // the board, right of the window
+  front.inspector().visible = false;
+  frame();
+  EXPECT_TRUE(near(shot().at(50, 50), {0x1e, 0x64, 0xc8}, 1));
+}
+
 TEST_F(WindowTest, AnInspectorEditIsDrawnOnTheNextFrame) {
   load(kBoard);
   front.inspector().queueField(*engine.find("Board")->getComponent<Renderer>(), "color",
