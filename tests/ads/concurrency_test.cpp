@@ -1,6 +1,7 @@
 // Network threads fire random but valid callback sequences at the manager while the main thread
 // runs frames and asks for shows and loads. Run under ThreadSanitizer in CI.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -41,6 +42,7 @@ class AdsConcurrency : public AdsTest {
       {
         std::lock_guard lock(gateMutex);
         --busy;
+        ++tasksSinceLook;
       }
       gate.notify_all();
       std::this_thread::yield();
@@ -48,13 +50,21 @@ class AdsConcurrency : public AdsTest {
   }
 
   // The flags are checked between callbacks, not in the middle of one: the main thread holds the
-  // network threads at the gate while it looks.
+  // network threads at the gate while it looks. Before each look it lets at least one network
+  // task finish, so the network keeps pace with the frames however the threads are scheduled (on
+  // two busy cores the frames would otherwise run far ahead). False when the network did not get
+  // there by `deadline`, which only a hang reaches.
   template <class Check>
-  void whileNetworkWaits(Check check) {
+  bool whileNetworkWaits(Check check, std::chrono::steady_clock::time_point deadline) {
     {
       std::unique_lock lock(gateMutex);
+      if (!gate.wait_until(lock, deadline, [&] { return tasksSinceLook > 0; })) return false;
       paused = true;
-      gate.wait(lock, [&] { return busy == 0; });
+      if (!gate.wait_until(lock, deadline, [&] { return busy == 0; })) {
+        paused = false;
+        return false;
+      }
+      tasksSinceLook = 0;
     }
     check();
     {
@@ -62,6 +72,7 @@ class AdsConcurrency : public AdsTest {
       paused = false;
     }
     gate.notify_all();
+    return true;
   }
 
   void networkTask(std::mt19937& rng) {
@@ -301,8 +312,9 @@ class AdsConcurrency : public AdsTest {
   std::atomic<bool> stop{false};
   std::mutex gateMutex;
   std::condition_variable gate;
-  bool paused = false;  // guarded by gateMutex
-  int busy = 0;         // network threads inside a task; guarded by gateMutex
+  bool paused = false;     // guarded by gateMutex
+  int busy = 0;            // network threads inside a task; guarded by gateMutex
+  int tasksSinceLook = 0;  // guarded by gateMutex
   std::mutex claimMutex;
   std::map<const void*, int> claimedShows;
   std::map<std::string, bool> fallbackLoaded;
@@ -327,13 +339,17 @@ TEST_F(AdsConcurrency, RandomCallbackSequencesFromManyThreadsKeepEveryInvariant)
   std::mt19937 rng(7);
   int badFrames = 0;
   int rewardedSessions = 0;
-  // At least 3000 frames, and on until the run has covered enough shows: a loaded machine runs
-  // the network threads slower than the frames.
+  // At least 3000 frames, and on until the run has covered enough shows. The network's pace is
+  // tied to the frames (see whileNetworkWaits), so this is the same amount of work on any machine;
+  // the wall-clock limit is there for a hang only.
   auto covered = [&] {
     return rewardedSessions >= 40 && fake.fallback.shows().size() >= 10 &&
            M::Int_Vantor.added() > 5u;
   };
-  for (int frameNo = 0; frameNo < 3000 || (!covered() && frameNo < 200000); ++frameNo) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int frameNo = 0;
+  bool inTime = true;
+  for (; inTime && (frameNo < 3000 || !covered()); ++frameNo) {
     gameFrame(rng);
     frame();
     if (sessionOpen && sessionDone) {
@@ -341,14 +357,17 @@ TEST_F(AdsConcurrency, RandomCallbackSequencesFromManyThreadsKeepEveryInvariant)
       sessionOpen = false;
       ++rewardedSessions;
     }
-    whileNetworkWaits([&] {
-      if (!exactlyOne(M::Interstitial_HighEcpm, M::VantorAds) ||
-          !exactlyOne(M::FirstBanner_Medium_Ecpm, M::FirstBanner_Low_Ecpm) ||
-          !exactlyOne(M::SecondBanner_Medium_Ecpm, M::SecondBanner_Low_Ecpm) ||
-          !exactlyOne(M::MediumBanner_Medium_Ecpm, M::MediumBanner_Low_Ecpm) ||
-          !exactlyOne(M::RewardVideo_High_Ecpm, M::VantorRewarded))
-        ++badFrames;
-    });
+    inTime = whileNetworkWaits(
+        [&] {
+          if (!exactlyOne(M::Interstitial_HighEcpm, M::VantorAds) ||
+              !exactlyOne(M::FirstBanner_Medium_Ecpm, M::FirstBanner_Low_Ecpm) ||
+              !exactlyOne(M::SecondBanner_Medium_Ecpm, M::SecondBanner_Low_Ecpm) ||
+              !exactlyOne(M::MediumBanner_Medium_Ecpm, M::MediumBanner_Low_Ecpm) ||
+              !exactlyOne(M::RewardVideo_High_Ecpm, M::VantorRewarded))
+            ++badFrames;
+        },
+        deadline);
+    inTime = inTime && std::chrono::steady_clock::now() < deadline;
   }
   {
     std::lock_guard lock(gateMutex);
@@ -373,12 +392,16 @@ TEST_F(AdsConcurrency, RandomCallbackSequencesFromManyThreadsKeepEveryInvariant)
     grants += ledger.granted[request];
   }
   // The run must have exercised what it claims to.
+  EXPECT_TRUE(inTime) << "still not covered after 60 s and " << frameNo
+                      << " frames: a session or the network hangs";
   EXPECT_TRUE(covered()) << rewardedSessions << " rewarded sessions, "
-                         << fake.fallback.shows().size() << " fallback shows";
+                         << fake.fallback.shows().size() << " fallback shows, "
+                         << M::Int_Vantor.added() << " fallback interstitials";
   EXPECT_GT(grants, 10);
   EXPECT_GT(M::Int_Vantor.added(), 5u);
   RecordProperty("rewarded_sessions", rewardedSessions);
   RecordProperty("grants", grants);
+  RecordProperty("frames", frameNo);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "http/http_test_support.h"
 #include "http/local_http_server.h"
 #include "platform/core/app.h"
+#include "platform/core/scheduler.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/http/picture_decode.h"
 #include "platform/ui/ui.h"
@@ -54,6 +55,18 @@ class CrossPromoThreads : public ::testing::Test {
     tile->CpID = id;
     return tile;
   }
+  // Every fetch of the manager and the tiles is a routine that ends once its answer is in, so no
+  // routine left (after at least one frame, for scripts that start in it) means nothing is fetching
+  // and nothing more will be asked for. Only a hang reaches the limit.
+  bool runUntilIdle() {
+    engine.runFrame(1.0 / 60);
+    return runUntil(
+        engine,
+        [&] {
+          return engine.scheduler().routineCount() == 0 && engine.mainThreadQueue().size() == 0;
+        },
+        60);
+  }
   static bool showing(LoadCp* tile) {
     RawImage* image = tile->YourRawImage.get();
     return image->enabled() && image->texture &&
@@ -95,7 +108,7 @@ TEST_F(CrossPromoThreads, ASecondPictureThatFailsIsAskedForOnceMoreByItsTile) {
 
   LoadCp* second = makeTile(1);
   ASSERT_TRUE(runUntil(engine, [&] { return server.hits("/2.png") == 2; }));
-  runAWhile(engine, 0.5);
+  ASSERT_TRUE(runUntilIdle());
   EXPECT_EQ(server.hits("/2.png"), 2u) << "nothing asks for the picture after the tile did";
   EXPECT_EQ(server.hits("/2.txt"), 1u) << "the tile's entry already had its link";
   EXPECT_FALSE(links[1].CpTexture);
@@ -200,7 +213,7 @@ TEST_F(CrossPromoThreads, StatusTextsAreFetchedOnlyWhenAsked) {
     ASSERT_TRUE(runUntil(engine, [&] {
       return !m->_links[0].Link.empty() && (!c.backend || !m->getBannerStatus.empty());
     }));
-    runAWhile(engine, 0.3);
+    ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(server.hits(c.adsPath) - adsHits, c.backend ? 1u : 0u);
     EXPECT_EQ(server.hits("/banner") - bannerHits, c.backend ? 1u : 0u);
     EXPECT_EQ(m->getAdsStatus, c.adsStatus);
@@ -232,7 +245,7 @@ TEST_F(CrossPromoThreads, TilesWithoutAnEntryShowAndOpenNothing) {
                  Case{"entry without a link yet", 0}}) {
     SCOPED_TRACE(c.what);
     LoadCp* tile = makeTile(c.id);
-    runAWhile(engine, 0.2);
+    ASSERT_TRUE(runUntilIdle());
     tile->OpenLink();
     EXPECT_TRUE(blank(tile));
   }
@@ -247,7 +260,7 @@ TEST_F(CrossPromoThreads, ALaterManagerGivesWayAndTheFirstLivesThroughSceneLoads
       "_links": [{"TextUrl": ")" +
                             server.url("/copy.txt") + R"(", "ImageUrl": ""}]}]}]})";
   ASSERT_TRUE(engine.loadSceneText(scene, "next scene"));
-  runAWhile(engine, 0.3);
+  ASSERT_TRUE(runUntilIdle());
   EXPECT_EQ(cpManager::instance.get(), first);
   EXPECT_EQ(engine.find("Copy"), nullptr);
   EXPECT_EQ(server.hits("/copy.txt"), 0u) << "the copy sent nothing before it went";
