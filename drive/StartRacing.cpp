@@ -39,12 +39,21 @@ void StartRacing::start() {
       *this, {{"Player", static_cast<bool>(Player)}, {"Player2", static_cast<bool>(Player2)}});
   setDrag(Player, kHeldDrag);
   setDrag(Player2, kHeldDrag);
+  holdPlayer();
   startRoutine(countdown(), throughPauses());
+}
+
+// Drag alone lets a held throttle creep the car over the line: until "Go" the player's car takes
+// no input at all.
+void StartRacing::holdPlayer() {
+  if (rt::GameObject* o = Player.get())
+    if (auto* car = o->getComponent<rt::CarController>()) car->canControl = false;
 }
 
 rt::Routine StartRacing::countdown() {
   using sceneRefs::setShown;
   setShown(Controls, false);
+  setShown(PauseControl, true);
   co_await rt::wait(kCountdownStep);
   setShown(Camera, true);
   setShown(three, true);
@@ -64,6 +73,7 @@ rt::Routine StartRacing::countdown() {
   co_await rt::wait(kCountdownStep);
   setShown(Go, false);
   setShown(Camera, false);
+  setShown(PauseControl, false);
   setShown(Controls, true);
   releaseCars();
   co_await rt::wait(kCountdownStep);
@@ -113,6 +123,8 @@ rt::Routine StartRacing::winDelay() {
 
 rt::Routine StartRacing::lossDelay() {
   co_await rt::wait(kResultDelay);
+  // As behind the level's own end panels, the driving controls go away with the lost race.
+  sceneRefs::setShown(Controls, false);
   sceneRefs::setShown(LossPanel, true);
 }
 
@@ -126,6 +138,7 @@ RT_REFLECT(StartRacing, rt::Component) {
   t.field("FireParticle", &StartRacing::FireParticle);
   t.field("Controls", &StartRacing::Controls);
   t.field("Camera", &StartRacing::Camera);
+  t.field("PauseControl", &StartRacing::PauseControl);
   t.field("Player", &StartRacing::Player);
   t.field("Player2", &StartRacing::Player2);
   t.readOnly("finished", &StartRacing::finished);

@@ -19,7 +19,10 @@ class StartRacing : public rt::Component {
   rt::Handle<rt::GameObject> winPanel, LossPanel;
   rt::Handle<rt::GameObject> FireParticle;
   rt::Handle<rt::GameObject> Controls;
-  rt::Handle<rt::GameObject> Camera;   // the start camera, shown during the countdown
+  rt::Handle<rt::GameObject> Camera;  // the start camera, shown during the countdown
+  // A pause button of its own for the countdown, while the driving controls (and their pause
+  // button) are hidden.
+  rt::Handle<rt::GameObject> PauseControl;
   rt::Handle<rt::GameObject> Player;   // found through the dashboard when the race object wakes
   rt::Handle<rt::GameObject> Player2;  // the opponent
 
@@ -37,4 +40,5 @@ class StartRacing : public rt::Component {
   rt::Routine winDelay();
   rt::Routine lossDelay();
   void releaseCars();
+  void holdPlayer();
 };

@@ -6,6 +6,7 @@
 #include "audio/CompleteSound.h"
 #include "data/GamePlayDataManager.h"
 #include "data/PrefKeys.h"
+#include "drive/carParking.h"
 #include "level/LevelObj.h"
 #include "platform/bodies/bodies.h"
 #include "platform/core/app.h"
@@ -159,10 +160,44 @@ void GameManager::TimeScale1() {
   rt::Time::setTimeScale(1);
 }
 
+// Behind the car and above it, looking down at where it stopped: the crash or the bay stays in
+// the picture behind the panel instead of a fixed view of the level's end.
+void GameManager::frameEndCamera() {
+  rt::GameObject* camera = EndCamera.get();
+  rt::GameObject* player = car.get();
+  if (!camera || !player) return;
+  constexpr float kBack = 9, kUp = 6, kAim = 0.8f;
+  const rt::Transform& t = player->transform();
+  rt::Vec3 flat = t.forward();
+  flat.y = 0;
+  if (flat.length() < 1e-3f) flat = rt::Vec3::forward();
+  flat = flat.normalized();
+  rt::Vec3 at = t.position();
+  camera->transform().setPosition(at - flat * kBack + rt::Vec3::up() * kUp);
+  camera->transform().lookAt(at + rt::Vec3::up() * kAim);
+}
+
+void GameManager::failedBecause(std::string cause) {
+  if (failCause.empty()) failCause = std::move(cause);
+}
+
+std::string GameManager::causeToShow() const {
+  if (!failCause.empty()) return failCause;
+  // The parking judge fails the level on its own; its verdict is on the car.
+  if (rt::GameObject* o = car.get())
+    if (auto* judge = o->getComponent<carParking>(); judge && judge->isFailed())
+      return "You touched the parking posts three times";
+  return "Try again: drive the route to the bay";
+}
+
 void GameManager::onLevelComplete() {
   rt::Time::setTimeScale(1);
+  frameEndCamera();
   show(CarCamera, false);
   show(LevelObject, false);
+  // The driving controls go away with the level: Esc or a pad's Start must not pause, and
+  // the pedals must not drive, behind the panel.
+  show(DriveCanvas, false);
   show(levelCompletePanel, true);
   switchOnAnimator(levelCompletedPanel);
   GamePlayDataManager::addToCash(kLevelReward);
@@ -170,8 +205,11 @@ void GameManager::onLevelComplete() {
 
 void GameManager::onLevelFailed() {
   rt::Time::setTimeScale(1);
+  frameEndCamera();
   show(CarCamera, false);
   show(LevelObject, false);
+  show(DriveCanvas, false);
+  if (rt::Label* text = failCauseText.get()) text->text = causeToShow();
   show(levelFailedPanel, true);
   switchOnAnimator(levelFailedPanel1);
 }
@@ -187,6 +225,9 @@ void GameManager::revive() {
     rt::Log::error("level controller \"" + gameObject().path() +
                    "\" has no checkPoint to revive at");
   car = spawnSelectedCar(checkPoint.get());
+  // The player drives on from here: the engine runs, as it did at the level's start.
+  startEngine();
+  failCause.clear();
   rt::Time::setTimeScale(1);
   show(levelFailedPanel, false);
   show(DriveCanvas, true);
@@ -253,6 +294,9 @@ RT_REFLECT(GameManager, rt::Component) {
   t.field("party", &GameManager::party);
   t.field("fireworks", &GameManager::fireworks);
   t.field("CarCamera", &GameManager::CarCamera);
+  t.field("EndCamera", &GameManager::EndCamera);
+  t.field("failCauseText", &GameManager::failCauseText);
+  t.field("failCause", &GameManager::failCause);
   t.op("startEngine", &GameManager::startEngine);
   t.op("pointerDown", &GameManager::pointerDown);
   t.op("pointerUp", &GameManager::pointerUp);
@@ -272,4 +316,5 @@ RT_REFLECT(GameManager, rt::Component) {
   t.op("sensorActive", &GameManager::sensorActive);
   t.op("ActiveConfetti", &GameManager::ActiveConfetti);
   t.op("offConfetti", &GameManager::offConfetti);
+  t.op("failedBecause", &GameManager::failedBecause);
 }

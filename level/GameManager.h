@@ -4,6 +4,7 @@
 // modes and the confetti. Other scripts reach it through `instance`.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "data/CarStats.h"
@@ -40,6 +41,13 @@ class GameManager : public rt::Component {
   rt::Handle<rt::AudioSource> party;  // plays `fireworks` when the car reaches the bay
   rt::ClipRef fireworks;
   rt::Handle<rt::GameObject> CarCamera;  // the driving camera rig, hidden when the level ends
+  // What the player sees once the level is over: a camera turned on the car where it stopped,
+  // and the failed panel's line saying why.
+  rt::Handle<rt::GameObject> EndCamera;
+  rt::Handle<rt::Label> failCauseText;
+  // Why the level is about to fail, told by whoever fails it (failedBecause); read by
+  // onLevelFailed and cleared by revive.
+  std::string failCause;
 
   void onEnable() override;  // spawns the selected car, every time the controller is switched on
   void start() override;
@@ -63,6 +71,9 @@ class GameManager : public rt::Component {
   void sensorActive();
   void ActiveConfetti();
   void offConfetti();
+  // Records the cause the failed panel names, unless one is already recorded (the first cause
+  // is the one that decided the level).
+  void failedBecause(std::string cause);
 
   // The catalogue entry and spawn point this level uses. The stored values index the scene's
   // arrays; one outside them is logged and replaced (car 0, this scene's own level number).
@@ -72,4 +83,6 @@ class GameManager : public rt::Component {
  private:
   rt::GameObject* spawnSelectedCar(rt::GameObject* at);
   void setBrakeDrag(float drag);
+  void frameEndCamera();
+  std::string causeToShow() const;
 };

@@ -14,6 +14,8 @@ void ParticleTrigger::onTriggerEnter(rt::Collider& other) {
     return;
   }
   self.child(2)->setActive(false);
+  // Shown afresh on every entry, so a burst plays again for a car that comes back through.
+  self.child(0)->setActive(false);
   self.child(0)->setActive(true);
 }
 

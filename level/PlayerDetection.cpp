@@ -6,6 +6,18 @@
 #include "platform/core/time.h"
 #include "platform/vehicle/vehicle.h"
 
+namespace {
+
+// What the failed panel says about a crash: the cones of road works in a lane, or the barriers
+// that close a street.
+std::string crashCause(const rt::GameObject& hurdle) {
+  for (const rt::GameObject* o = &hurdle; o; o = o->parent())
+    if (o->name().starts_with("Cone")) return "You hit the road works cones";
+  return "You hit the barrier";
+}
+
+}  // namespace
+
 void PlayerDetection::start() {
   instance = this;
 }
@@ -21,6 +33,7 @@ void PlayerDetection::setCameraView(float minFov, float maxFov) {
 void PlayerDetection::onCollisionEnter(const rt::Collision& collision) {
   rt::GameObject* other = collision.gameObject.get();
   if (!other || !other->compareTag("hurdle")) return;
+  if (GameManager* level = GameManager::instance.get()) level->failedBecause(crashCause(*other));
   rt::Time::setTimeScale(kCrashTimeScale);
   if (auto* chase = rt::findFirst<rt::ChaseCamera>())
     cam = &chase->gameObject();

@@ -30,6 +30,7 @@ void showLook(const rt::Handle<rt::GameObject>& select, const rt::Handle<rt::Gam
 
 void MainMenu::onEnable() {
   instance = this;
+  if (skyboxMat) rt::App::get().setSky(skyboxMat);
 }
 
 void MainMenu::start() {
@@ -288,6 +289,7 @@ RT_REFLECT(MainMenu, rt::Component) {
   t.field("profilePanel", &MainMenu::profilePanel);
   t.field("_audiosource", &MainMenu::_audiosource);
   t.field("SliderValue", &MainMenu::SliderValue);
+  t.field("skyboxMat", &MainMenu::skyboxMat);
   t.field("storeAppDetailsAddress", &MainMenu::storeAppDetailsAddress);
   t.field("developerPageAddress", &MainMenu::developerPageAddress);
   t.op("panelOpen", &MainMenu::panelOpen);

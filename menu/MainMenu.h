@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 
@@ -43,6 +44,8 @@ class MainMenu : public rt::Component {
   rt::Handle<rt::GameObject> profilePanel;
   rt::Handle<rt::AudioSource> _audiosource;
   rt::Handle<rt::Slider> SliderValue;
+  // The menu's own sky: without it the menu would keep the sky of the level played last.
+  rt::MaterialRef skyboxMat;
   // Store pages. rateUs appends the app's own identifier to the app-details address.
   std::string storeAppDetailsAddress = "https://play.google.com/store/apps/details?id=";
   std::string developerPageAddress = "https://play.google.com/store/apps/developer?id=Roadtest";

@@ -56,8 +56,10 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::onDisable() {
-  // A hidden source falls silent, as a speaker that is switched off would.
-  if (playing_) stop();
+  // A hidden source falls silent, as a speaker that is switched off would. One that its owner
+  // paused first keeps its place: an end panel hidden for a moment resumes its clip, not a
+  // rewound one.
+  if (playing_ && !paused_) stop();
 }
 
 void AudioSource::play() {
@@ -107,6 +109,7 @@ bool AudioSource::isPlaying() const {
 RT_REFLECT(AudioSource, Component) {
   t.field("clip", &AudioSource::clip);
   t.field("volume", &AudioSource::volume);
+  t.field("pitch", &AudioSource::pitch);
   t.field("loop", &AudioSource::loop);
   t.field("playOnAwake", &AudioSource::playOnAwake);
   t.field("mute", &AudioSource::mute);

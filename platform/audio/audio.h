@@ -51,6 +51,8 @@ class AudioSource : public Component {
  public:
   ClipRef clip;
   float volume = 1.0f;
+  // Playback speed: 2 plays an octave up and twice as fast. Clamped by the mixer to 0.25..4.
+  float pitch = 1.0f;
   bool loop = false;
   bool playOnAwake = false;  // also plays each time the source is switched on again
   bool mute = false;

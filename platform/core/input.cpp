@@ -15,12 +15,20 @@ struct State {
   std::map<std::string, ButtonState, std::less<>> buttons;
   std::map<std::string, float, std::less<>> axes;
   std::vector<Touch> touches;
+  Input::Device device = Input::Device::Keyboard;
 };
 State& state() {
   static State s;
   return s;
 }
 }  // namespace
+
+Input::Device Input::device() {
+  return state().device;
+}
+void Input::setDevice(Device d) {
+  state().device = d;
+}
 
 bool Input::held(std::string_view b) {
   auto it = state().buttons.find(b);

@@ -20,6 +20,12 @@ struct Touch {
 
 class Input {
  public:
+  // What the player last drove with, so that on-screen hints can name its keys or buttons. The
+  // mouse on the screen counts as a finger.
+  enum class Device { Keyboard, Pad, Touch };
+  static Device device();
+  static void setDevice(Device d);
+
   static bool held(std::string_view button);
   static bool pressed(std::string_view button);
   static bool released(std::string_view button);

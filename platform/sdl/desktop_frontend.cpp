@@ -8,6 +8,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
@@ -121,6 +122,7 @@ bool Frontend::pumpEvents() {
         onWindowEvent(e.window);
         break;
       case SDL_KEYDOWN:
+        Input::setDevice(Input::Device::Keyboard);
         onKeyDown(e.key);
         break;
       case SDL_KEYUP:
@@ -302,6 +304,7 @@ void Frontend::onMouse(const SDL_Event& e) {
   Vec2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
   if (e.type == SDL_MOUSEBUTTONDOWN) {
     if (imguiWants) return;
+    Input::setDevice(Input::Device::Touch);
     focus_.hide();  // the mouse is back: the ring would only be in the way
     refreshOverlays();
     if (overlays_.click(p, window_.size())) return;
@@ -335,6 +338,7 @@ void Frontend::onPad(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (down) Input::setDevice(Input::Device::Pad);
       auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
       for (const KeyBinding& b : kKeyMap)
         if (b.pad == button && isWindowControl(b)) {
@@ -351,6 +355,7 @@ void Frontend::onPad(const SDL_Event& e) {
       if (options_.liveInput) {
         auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
         float value = static_cast<float>(e.caxis.value) / 32767.0f;
+        if (std::fabs(value) > 0.5f) Input::setDevice(Input::Device::Pad);
         navigateStick(axis, value);
         controls_.padAxis(axis, value);
       }

@@ -51,6 +51,11 @@ bool readWav(const std::filesystem::path& file, int rate, std::vector<float>& ou
 
 }  // namespace
 
+double pitchStep(float pitch) {
+  if (!std::isfinite(pitch) || pitch <= 0) return 1;
+  return std::clamp(static_cast<double>(pitch), 0.25, 4.0);
+}
+
 float softClip(float x) {
   constexpr float knee = 0.75f, room = 1.0f - knee;
   float a = std::fabs(x);
@@ -112,6 +117,7 @@ void Mixer::play(const AudioSource& source, const AudioClip& clip, bool oneShot)
   v.oneShot = oneShot;
   v.loop = !oneShot && source.loop;
   v.gain = sourceGain(source);
+  if (!oneShot) v.step = pitchStep(source.pitch);
   std::lock_guard lock(mutex_);
   if (!oneShot) {
     // A source plays one clip at a time; one-shots ride over it.
@@ -151,9 +157,10 @@ void Mixer::setListenerVolume(float volume) {
 void Mixer::update() {
   std::lock_guard lock(mutex_);
   for (auto& v : voices_) {
-    if (AudioSource* s = v.source.get())
+    if (AudioSource* s = v.source.get()) {
       v.gain = sourceGain(*s);
-    else
+      if (!v.oneShot) v.step = pitchStep(s->pitch);
+    } else
       v.done = true;  // the source was destroyed; a hidden one stops itself
     if (!v.pcm && v.ready.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
       v.pcm = v.ready.get();
@@ -172,15 +179,21 @@ void Mixer::render(float* out, int frames) {
       continue;
     }
     const float g = v.gain * listener_;
+    const double size = static_cast<double>(pcm.size());
     for (int i = 0; i < frames; ++i) {
-      if (v.pos >= pcm.size()) {
+      if (v.pos >= size) {
         if (!v.loop) {
           v.done = true;
           break;
         }
-        v.pos = 0;
+        v.pos = std::fmod(v.pos, size);
       }
-      float s = pcm[v.pos++] * g;
+      // Between two samples, read on a straight line: a pitched loop needs no more than that.
+      const auto at = static_cast<size_t>(v.pos);
+      const auto frac = static_cast<float>(v.pos - static_cast<double>(at));
+      const size_t next = at + 1 < pcm.size() ? at + 1 : (v.loop ? 0 : at);
+      float s = (pcm[at] + (pcm[next] - pcm[at]) * frac) * g;
+      v.pos += v.step;
       out[2 * i] += s;
       out[2 * i + 1] += s;
     }

@@ -1,7 +1,8 @@
 // The sound the player hears: an AudioBackend that turns the audio sources' requests into mixed
 // stereo samples. Clips are made in code (synth) or read from WAV files under assets/, once each.
 // Any number of one-shots overlap; each source has one main voice that play() restarts; the
-// source's volume and mute and the listener's volume apply.
+// source's volume, pitch and mute and the listener's volume apply (pitch to the main voice only:
+// an effect played over a source keeps its own pitch).
 //
 // Threads: play/pause/stop/update come from the main thread, render() from the audio device's;
 // one mutex guards the voices. Long clips (the music) are made on a worker the first time they
@@ -51,9 +52,10 @@ class Mixer : public AudioBackend {
     Handle<AudioSource> source;
     Samples pcm;                        // null while still being made
     std::shared_future<Samples> ready;  // valid until `pcm` is set
-    size_t pos = 0;
+    double pos = 0;  // in samples of the clip; fractional while the pitch is not 1
     bool loop = false, oneShot = false, paused = false, done = false;
     float gain = 1;
+    double step = 1;  // samples of the clip a sample of output moves on
   };
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
@@ -70,5 +72,8 @@ class Mixer : public AudioBackend {
 
 // Gentle limiting: quiet mixes pass unchanged, loud overlaps bend instead of clipping.
 float softClip(float x);
+
+// The step a source's pitch asks for: 1 for anything that is not a sensible playback speed.
+double pitchStep(float pitch);
 
 }  // namespace rt::desktop

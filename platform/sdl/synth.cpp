@@ -292,6 +292,62 @@ void music(Track& k) {
   }
 }
 
+// Tyres at the limit: a high, wavering whine over a little hiss. Looping: its wobble and its
+// pitch are whole cycles of the loop.
+void squeal(Track& k) {
+  double len = k.seconds();
+  auto whole = [&](double f) { return std::max(1.0, std::round(f * len)) / len; };
+  const double f0 = whole(1150), depth = 0.035, rate = whole(7);
+  Noise n(31);
+  double phase = 0, phase2 = 0, low = 0;
+  for (size_t i = 0; i < k.size(); ++i) {
+    double t = static_cast<double>(i) / k.rate;
+    double f = f0 * (1 + depth * std::sin(kTau * rate * t));
+    phase += kTau * f / k.rate;
+    phase2 += kTau * f * 1.5 / k.rate;
+    low += 0.2 * (n.next() - low);
+    double v = 0.6 * std::sin(phase) + 0.25 * std::sin(phase2) + 0.25 * low;
+    k.out[i] += static_cast<float>(0.35 * v);
+  }
+}
+
+// Pads on discs: a dull rushing noise, low-passed. Looping.
+void brakes(Track& k) {
+  Noise n(43);
+  double low = 0, lower = 0;
+  for (size_t i = 0; i < k.size(); ++i) {
+    low += 0.08 * (n.next() - low);
+    lower += 0.3 * (low - lower);
+    k.out[i] += static_cast<float>(1.6 * lower);
+  }
+}
+
+// A crash: a heavy low thud and the crunch that goes with it.
+void crash(Track& k) {
+  Noise n(57);
+  k.thump(0, 110, 38, 0.09, 0.8f);
+  k.hiss(0, 0.05, 0.45f, n, false);
+  k.hiss(0.015, 0.02, 0.25f, n, true);
+}
+
+// A fine: two short low buzzes.
+void buzz(Track& k) {
+  const Partials rough{{1, 1.0}, {2, 0.6}, {3, 0.45}, {4, 0.3}, {5, 0.2}, {6, 0.12}};
+  double dur = k.seconds() * 0.4;
+  k.hold(0, dur, 146.8, 0.16f, 0.01, rough);                  // D3
+  k.hold(k.seconds() * 0.5, dur, 138.6, 0.16f, 0.01, rough);  // C#3
+}
+
+// The seat belt's tongue going into its buckle: a scrape, then a firm double click.
+void buckle(Track& k) {
+  Noise n(61);
+  k.hiss(0, 0.02, 0.12f, n, true);
+  double at = std::min(0.06, k.seconds() * 0.4);
+  k.strike(at, 2600, 0.4f, 0.008, kSine, 0.0005);
+  k.hiss(at, 0.003, 0.3f, n, true);
+  k.strike(at + 0.018, 1900, 0.3f, 0.01, kSine, 0.0005);
+}
+
 struct Named {
   std::string_view name;
   void (*make)(Track&);
@@ -302,6 +358,8 @@ const Named kSynths[] = {
     {"fail", fail, false},     {"fireworks", fireworks, false}, {"coin", coin, false},
     {"horn", horn, false},     {"indicator", indicator, false}, {"beep", beep, false},
     {"whoosh", whoosh, false}, {"engine", engine, true},        {"music", music, true},
+    {"squeal", squeal, true},  {"brakes", brakes, true},        {"crash", crash, false},
+    {"buzz", buzz, false},     {"buckle", buckle, false},
 };
 
 }  // namespace

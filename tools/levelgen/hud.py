@@ -33,10 +33,15 @@ def caption(text, size=24, colour=WHITE):
 
 def button(name, anchor, position, size, colour, text, clicks, extra=None, children=None):
     scripts = [layout(anchor, position, size), script("Image", color=colour),
-               script("Button", onClick=clicks)]
+               script("Button", onClick=with_click(clicks))]
     if extra:
         scripts += extra
     return obj(name, scripts=scripts, children=[caption(text)] + (children or []))
+
+
+def with_click(clicks):
+    """Every button of a level clicks, through the level's sounds and the app's sound player."""
+    return [call("LevelSounds", "buttonClick")] + clicks
 
 
 def call(target, op, arg=None, cls=None):
@@ -56,7 +61,9 @@ def alert(name, text, good):
     """A pop-up that hides itself a second after it is shown."""
     return obj(name, active=False, scripts=[
         layout((0.5, 1), (0, -140), (560, 70)), script("Image", color=GREEN if good else RED),
-        label(text, 28, WHITE, bold=True), script("autoEnableFalse")])
+        label(text, 28, WHITE, bold=True), script("autoEnableFalse"),
+        script("OnEnableandDisable",
+               _onEnable=[call("LevelSounds", "rewardChime" if good else "fineBuzz")])])
 
 
 def icon(name, position, colour, text, text_colour=WHITE):
@@ -140,13 +147,15 @@ def drive_panel(lesson_hints):
             obj("Gauge", scripts=[layout((0.5, 0), (0, -12), (110, 14)),
                                   script("FillImage", color="#4fc3ff")])]),
         button("View", (0, 0), (70, 70), (100, 64), BLUE, "View", [call(P + "View", "onButtonClick")],
-               extra=[script("carInOutManager", objectFalse=[P + "Mirror", P + "Speedometer"])]),
-        obj("Mirror", scripts=[layout((0.5, 1), (0, -40), (260, 50)),
-                               script("Image", color="#6b7b8c")]),
+               extra=[script("carInOutManager", objectFalse=[P + "Speedometer"])]),
         obj("Speedometer", scripts=[layout((0.5, 0), (0, 60), (200, 60)), script("Dashboard"),
                                     label("0 km/h", 28), script("SpeedReadout")]),
-        obj("CollisionText", scripts=[layout((0, 1), (440, -60), (80, 50)),
-                                      label("0", 30, "#ffd700", bold=True)]),
+        post_touches(),
+        obj("CollisionText", active=False, scripts=[
+            layout((0, 1), (470, -60), (150, 64)), script("Image", color="#b83232"),
+            label("0", 30, "#ffd700", bold=True)], children=[
+            obj("Caption", scripts=[layout((0.5, 1), (0, -8), (150, 16)),
+                                    label("posts touched", 14)])]),
         obj("Alerts", scripts=[layout(stretch=True)],
             children=[alert(n, t, g) for n, t, g in ALERTS]),
         obj("TrafficLightUI", active=False, scripts=[
@@ -165,18 +174,44 @@ def drive_panel(lesson_hints):
             children=[icon(*i) for i in ICONS]),
     ]
     if lesson_hints:
-        kids.append(obj("Lesson", scripts=[layout(stretch=True)], children=[
-            obj(name, active=(i == 0), scripts=[
-                layout((0.5, 1), (0, -322), (760, 56)), script("Image", color="#101826c0"),
-                label(text, 26, "#ffe082")]) for i, (name, text) in enumerate(lesson_hints)]))
+        kids.append(lesson_bar(lesson_hints))
     return obj("Drive", scripts=[layout(stretch=True)], children=kids)
+
+
+# The hint bar: a band at the top of the screen, between the belt and indicator buttons and the
+# pause button, above the alerts; the road and its arrows stay clear below it.
+HINT_BAR = ((0.5, 1), (0, -40), (600, 52))
+
+
+def lesson_bar(hints):
+    """The lesson's hints, one shown at a time. Each is (name, keyboard, pad, touch, done, next):
+    the text for each device, what finishes it ("belt", "moving" or "" when the route hides it)
+    and the hint that follows it."""
+    kids = []
+    for i, (name, keys, pad, touch, done, after) in enumerate(hints):
+        fields = dict(keyboard=keys, pad=pad, touch=touch)
+        if done:
+            fields["doneWhen"] = done
+        if after:
+            fields["next"] = P + "Lesson/" + after
+        kids.append(obj(name, active=(i == 0), scripts=[
+            layout(*HINT_BAR), script("Image", color="#101826c8"),
+            label(touch, 22, "#ffe082"), script("lessonHint", **fields)]))
+    return obj("Lesson", scripts=[layout(stretch=True)], children=kids)
+
+
+def post_touches():
+    """The parking bay's touch count: a badge that appears with the first touch of a post."""
+    return obj("PostTouches", scripts=[layout((0, 1), (470, -60), (150, 64)),
+                                       script("touchCounter", count=P + "CollisionText",
+                                              badge=P + "CollisionText")])
 
 
 def tutorial_panel():
     return obj("TutorialPanel", active=False, scripts=[
         layout((0.5, 0.5), (0, 0), (640, 300)), script("Image", color="#101826e0")], children=[
         obj("Text", scripts=[layout((0.5, 1), (0, -80), (600, 100)),
-                             label("Left turn ahead: tap < to signal, then OK", 30)]),
+                             label("Left turn ahead: signal left (Q, LB or <), then OK", 30)]),
         button("Close", (0.5, 0), (0, 60), (160, 60), GREEN, "OK",
                [call("GamePlayManager", "leftRightTutorialClose", "Canvas/TutorialPanel")]),
     ])
@@ -197,7 +232,7 @@ def _end_buttons(with_next, with_revive, last=False):
         # operation has no upper bound: here it would raise "unlockedLevel" past the menu's last
         # level.)
         kids.append(button("Next", (0.5, 0.5), (200, -250), (180, 64), GREEN, "Done",
-                           [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]))
+                           [show("Canvas/Ending"), show("Canvas/LevelComplete", False)]))
     kids.append(button("Restart", (0.5, 0.5), (-200, -250), (180, 64), BLUE, "Restart",
                        [call("GameManager", "Restart"), show("Canvas/LoadingRestart")]))
     kids.append(button("Home", (0.5, 0.5), (0, -250), (180, 64), BLUE, "Home",
@@ -243,7 +278,43 @@ def failed_panel():
             obj("Banner", scripts=[layout((0.5, 0.5), (0, 120), (700, 100)),
                                    script("Animator", enabled=False, state="shake"),
                                    label("Level Failed", 52, "#ff6b6b", bold=True)]),
+            # Why: the level controller writes the cause when the panel comes up.
+            obj("Cause", scripts=[layout((0.5, 0.5), (0, 30), (900, 60)),
+                                  label("", 34, WHITE)]),
         ] + _end_buttons(with_next=False, with_revive=True))
+
+
+def ending_panel():
+    """After the last level: the driving licence the tour earns, with the cash the player has
+    made, and the way back to the menu."""
+    card = "#f3ead2"
+    ink = "#24304a"
+    # The cash hub of the panel: its cash label re-reads the balance when the panel opens.
+    return obj("Ending", active=False, scripts=[layout(stretch=True),
+                                                script("Image", color="#0b1220f0"),
+                                                script("GamePlayDataManager")], children=[
+        obj("Title", scripts=[layout((0.5, 0.5), (0, 260), (900, 80)),
+                              label("You passed! Driving licence earned", 46, "#ffd700", True)]),
+        obj("Licence", scripts=[layout((0.5, 0.5), (0, 30), (620, 330)),
+                                script("Image", color=card)], children=[
+            obj("Band", scripts=[layout((0.5, 1), (0, -30), (620, 60)),
+                                 script("Image", color=BLUE),
+                                 label("ROADTEST DRIVING LICENCE", 30, WHITE, True)]),
+            obj("Photo", scripts=[layout((0, 0.5), (110, -10), (150, 180)),
+                                  script("Image", color="#9aa7bd")], children=[
+                obj("Text", scripts=[layout(stretch=True), label("B", 90, WHITE, True)])]),
+            obj("Lessons", scripts=[layout((0.5, 0.5), (90, 50), (380, 40)),
+                                    label("All twelve lessons passed", 26, ink)]),
+            obj("CashCaption", scripts=[layout((0.5, 0.5), (90, -10), (380, 36)),
+                                        label("Total cash", 24, ink)]),
+            obj("Cash", scripts=[layout((0.5, 0.5), (90, -60), (380, 60)),
+                                 label("0", 48, "#b8860b", True),
+                                 script("cashUpdate", CashText="Canvas/Ending/Licence/Cash"),
+                                 script("cashcheck")]),
+        ]),
+        button("Menu", (0.5, 0.5), (0, -250), (220, 64), GREEN, "Main menu",
+               [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]),
+    ])
 
 
 def loading(name, cls, **fields):
@@ -266,6 +337,9 @@ def race_panels():
     return obj("Race", scripts=[layout(stretch=True)], children=[
         count("Three", "3", WHITE), count("Two", "2", WHITE), count("One", "1", WHITE),
         count("Go", "GO!", "#3fbf5f"),
+        # The driving controls are hidden for the countdown; their pause button is not.
+        button("Pause", (1, 1), (-60, -60), (80, 80), BLUE, "II", [call("GameManager", "Pause")],
+               extra=None) | {"active": False},
         obj("Win", active=False, scripts=[layout((0.5, 1), (0, -300), (600, 80)),
                                           script("Image", color=GREEN),
                                           label("You won the race!", 36, bold=True)]),
@@ -285,7 +359,10 @@ def canvas(lesson_hints=None, race=False, last=False):
     kids = [drive_panel(lesson_hints), tutorial_panel()]
     if race:
         kids.append(race_panels())
-    kids += [pause_panel(), complete_panel(last), failed_panel(),
+    kids += [pause_panel(), complete_panel(last), failed_panel()]
+    if last:
+        kids.append(ending_panel())
+    kids += [
              loading("LoadingHome", "FakeLoadingSceneHome", sceneName="MainMenuScene"),
              loading("LoadingRestart", "FakeLoadingSceneRestart")]
     if not last:

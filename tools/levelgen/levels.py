@@ -49,12 +49,15 @@ AHEAD = {0: (0, 1), 90: (1, 0), 180: (0, -1), 270: (-1, 0)}
 # ---- The levels' routes ------------------------------------------------------------------------
 
 
+SCHOOL_ST_CLOSED_Z = 82
+
+
 def first_lesson(b):
     """Out of the school yard, right, left with the indicator lesson, a stop sign, and the car
     park on Mill Lane."""
     t, s = b.town, b.town.streets
-    b.element("check", 0, 40, 0, width=14, note="leave the yard").hides.append(
-        "Canvas/Drive/Lesson/Belt")
+    b.element("check", 0, 40, 0, width=14, note="leave the yard").hides.extend(
+        ["Canvas/Drive/Lesson/Belt", "Canvas/Drive/Lesson/Go"])
     b.chain[-1].shows.append("Canvas/Drive/Lesson/Right")
     b.in_junction("check", 0, 60, 90, note="turn right into First Street")
     b.on_lane("check", s["FirstSt"], 12, +1)
@@ -72,8 +75,10 @@ def first_lesson(b):
     b.at_car_park("check", t.car_parks["MillPark"], 20)
     b.bay(t.car_parks["MillPark"], width=4.4)
     # School Street beyond the yard is closed for works: straight on is a crash.
-    b.hurdle_barrier("SchoolStClosed", 0, 70, 0, 9.0)
-    b.sign("SchoolStClosedSign", "TownSignWorks", s["SchoolSt"], 66, +1)
+    # The barrier stands well past the junction, so a learner who misses the turn has room to
+    # brake; the sign warns at the yard's exit.
+    b.hurdle_barrier("SchoolStClosed", 0, SCHOOL_ST_CLOSED_Z, 0, 9.0)
+    b.sign("SchoolStClosedSign", "TownSignWorks", s["SchoolSt"], SCHOOL_ST_CLOSED_Z - 12, +1)
 
 
 def signals(b):
@@ -174,7 +179,8 @@ def race_objects(b, level):
         script("StartRacing", three="Canvas/Race/Three", Two="Canvas/Race/Two",
                One="Canvas/Race/One", Go="Canvas/Race/Go", winPanel="Canvas/Race/Win",
                LossPanel="Canvas/Race/Loss", FireParticle="Level/Race/StartFlare",
-               Controls="Canvas/Drive", Camera="StartCamera", Player2="Level/Race/Rival")]))
+               Controls="Canvas/Drive", Camera="StartCamera", Player2="Level/Race/Rival",
+               PauseControl="Canvas/Race/Pause")]))
     b.add("Race", obj("StartFlare", active=False, position=(cx + 6 * fx, 3, cz + 6 * fz),
                       scripts=[look("sphere", (2.5, 2.5, 2.5), color="#ff9800")]))
     b.add("Race", obj("StartLine", position=(cx + 2.6 * fx, 0.04, cz + 2.6 * fz),
@@ -471,13 +477,28 @@ def final_test(b):
     b.bay(YARD_BAY_WESTEDGE)
 
 
+# The first lesson's hints: (name, keyboard, pad, touch, finished by, next hint). The route
+# shows and hides the ones that belong to a place on it.
+LESSON_HINTS = [
+    ("Belt", "Press B to fasten your seat belt", "Press X to fasten your seat belt",
+     "Tap Belt to fasten your seat belt", "belt", "Go"),
+    ("Go", "Hold Up (or W) to drive off; Space brakes",
+     "Hold the right trigger to drive off; A brakes",
+     "Hold Gas to drive off; Brake slows you down", "moving", None),
+    ("Right", "Follow the green arrows: steer right (Right or D) out of the yard",
+     "Follow the green arrows: steer right with the stick out of the yard",
+     "Follow the green arrows: turn right out of the yard", None, None),
+    ("Stop", "Stop sign ahead: hold Space to stand still at the white line",
+     "Stop sign ahead: hold A to stand still at the white line",
+     "Stop sign ahead: hold Brake to stand still at the white line", None, None),
+    ("Park", "Park between the yellow posts without touching them",
+     "Park between the yellow posts without touching them",
+     "Park between the yellow posts without touching them", None, None),
+]
+
 LEVELS = [
-    Level(0, "First lesson", "Sky_LevelMorning", (0, 0, 0), (0, 12, 90), first_lesson, hints=[
-        ("Belt", "Tap Belt to fasten your seat belt, then hold Gas"),
-        ("Right", "Follow the green arrows: turn right out of the yard"),
-        ("Stop", "Stop sign ahead: stand still at the white line"),
-        ("Park", "Park between the yellow posts without touching them"),
-    ]),
+    Level(0, "First lesson", "Sky_LevelMorning", (0, 0, 0), (0, 12, 0), first_lesson,
+          hints=LESSON_HINTS),
     Level(1, "Signals", "Sky_LevelNoon", (30, 0, 0), (32, 90, 0), signals),
     Level(2, "Stop and give way", "Sky_TownAfternoon", (2, 70, 0), (2, 100, 0),
           stop_and_give_way),
@@ -512,6 +533,7 @@ def managers(level, end_point):
                      script("Animator", state="drive")]),
         obj("Music", scripts=[script("AudioSource", clip="levelMusic", loop=True,
                                      playOnAwake=True, volume=0.6)]),
+        level_sounds(),
         obj("SoundCall", scripts=[script("SoundCall", gameplay="SoundCall/Effects",
                                          buttonSound="levelClick", WinSound="levelWin",
                                          LoseSound="levelFail", ErrorSound="levelAlert")],
@@ -528,7 +550,8 @@ def managers(level, end_point):
                    checkPoint="Level/CheckPoint", pausedialogue="Canvas/PausePanel",
                    collisionText="Canvas/Drive/CollisionText", conf1="Confetti1",
                    conf2="Confetti2", skyboxMat=level.sky, party="Fireworks",
-                   fireworks="levelFireworks", CarCamera="CameraRig")]),
+                   fireworks="levelFireworks", CarCamera="CameraRig", EndCamera="EndCamera",
+                   failCauseText="Canvas/LevelFailed/Cause")]),
         obj("GamePlayManager", scripts=[script(
             "gamePlayManager",
             _rewardAlerts={"seatBelt": ["Canvas/Drive/Alerts/SeatBeltReward",
@@ -544,6 +567,22 @@ def managers(level, end_point):
         obj("Confetti1", template="LevelConfetti", active=False, position=(ex - 3, 0, ez)),
         obj("Confetti2", template="LevelConfetti", active=False, position=(ex + 3, 0, ez)),
     ]
+
+
+def level_sounds():
+    """The car's engine, tyres and brakes (loops whose volume follows the car), the effects
+    that ride over them, and the clips of the level's clicks, ticks and alerts."""
+    def loop(name, clip):
+        return obj(name, scripts=[script("AudioSource", clip=clip, loop=True, playOnAwake=True,
+                                         volume=0)])
+    return obj("LevelSounds", scripts=[script(
+        "levelSounds", engine="LevelSounds/Engine", tyres="LevelSounds/Tyres",
+        brakes="LevelSounds/Brakes", effects="LevelSounds/Effects", clickSound="levelClick",
+        tickSound="levelTick", beltSound="levelBuckle", crashSound="levelCrash",
+        rewardSound="levelReward", fineSound="levelFine")], children=[
+        loop("Engine", "levelEngine"), loop("Tyres", "levelSqueal"),
+        loop("Brakes", "levelBrakes"),
+        obj("Effects", scripts=[script("AudioSource", volume=0.8)])])
 
 
 def _behind(spawn, back, up):
@@ -567,24 +606,51 @@ def common_level_objects(level):
 
 
 def lesson_extras():
-    """Level 0's practice gates in the yard: a pass-through sparkle and the course gate."""
+    """Level 0's practice gates in the yard: a pass-through gate that bursts into sparks, and
+    the course gate, a thin arch over the yard."""
     return [
+        # The volume has no look of its own: what the car drives through is a strip painted on
+        # the ground, with a lamp on a post at each side.
         obj("PassThrough", position=(0, 1.5, 20), scripts=[
             script("BoxCollider", isTrigger=True, size=[8, 3, 2], mask=2),
-            look("box", (8, 0.05, 2), color=[0.3, 0.6, 1.0, 0.3]), script("ParticleTrigger")],
+            script("ParticleTrigger")],
             children=[
-                obj("Burst", active=False, position=(0, 1, 0),
-                    scripts=[look("sphere", (2, 2, 2), color="#ffd700")]),
-                obj("Sparkle", position=(0, 2, 0),
-                    scripts=[look("sphere", (0.4, 0.4, 0.4), color="#ffffff")]),
-                obj("Glow", position=(0, 0.5, 0),
-                    scripts=[look("box", (8, 0.1, 2), color="#4fc3ff")]),
+                spark_burst("Burst", (0, 0.5, 0)),
+                obj("Sparkle", children=[
+                    obj("Lamp%d" % i, position=(x, 0, 0), scripts=[
+                        look("box", (0.12, 3, 0.12), color="#cfd8dc")], children=[
+                        obj("Light", position=(0, 1.6, 0),
+                            scripts=[look("sphere", (0.3, 0.3, 0.3), color="#fff59d")])])
+                    for i, x in enumerate((-4.6, 4.6))]),
+                obj("Glow", position=(0, -1.47, 0),
+                    scripts=[look("box", (8, 0.02, 1.2), color="#4fc3ff", shadows=False)]),
             ]),
         # The car's own handler notes passing the course gate (its "LevelComplete" tag).
         obj("CourseGate", tag="LevelComplete", position=(0, 1.5, 32), scripts=[
-            script("BoxCollider", isTrigger=True, size=[8, 3, 2], mask=2),
-            look("box", (8, 0.05, 2), color=[1, 1, 1, 0.3])]),
+            script("BoxCollider", isTrigger=True, size=[8, 3, 2], mask=2)], children=[
+            obj("PostWest", position=(-4.6, 0.5, 0),
+                scripts=[look("box", (0.15, 4, 0.15), color="#2d6cdf")]),
+            obj("PostEast", position=(4.6, 0.5, 0),
+                scripts=[look("box", (0.15, 4, 0.15), color="#2d6cdf")]),
+            obj("Top", position=(0, 2.5, 0),
+                scripts=[look("box", (9.35, 0.15, 0.15), color="#2d6cdf")]),
+            obj("Line", position=(0, -1.47, 0),
+                scripts=[look("box", (8, 0.02, 0.4), material="TownPaintWhite",
+                              shadows=False)]),
+        ]),
     ]
+
+
+SPARK_COLOURS = ["#ffd700", "#ff9800", "#fff59d", "#4fc3ff", "#ffffff", "#ff6b6b"]
+
+
+def spark_burst(name, position, sparks=18):
+    """A burst of small sparks that fly out, fall and fade once shown (sparkBurst moves them);
+    each is a few centimetres across, so the burst never hides the road."""
+    return obj(name, active=False, position=position, scripts=[script("sparkBurst")],
+               children=[obj("Spark%02d" % k, scripts=[
+                   look("box", (0.14, 0.14, 0.14), color=SPARK_COLOURS[k % len(SPARK_COLOURS)],
+                        shadows=False)]) for k in range(sparks)])
 
 
 def build_level(level, town_objects, town):

@@ -435,11 +435,14 @@ def yard_fence(town):
     """A hedge along the yard's edge to First Street, open where the two streets leave it."""
     out = []
     z = town.yard.z1 - 0.6
-    gaps = [(-4.5, 4.5), (25.5, 34.5)]
+    # School Street's gap is wide open to the east: the first lesson turns right out of it,
+    # and a learner needs the room to swing the car round.
+    gaps = [(town.yard.x0, 11), (25.5, 34.5)]
     x = town.yard.x0
     pieces = []
     for a, b in gaps:
-        pieces.append((x, a))
+        if a > x:
+            pieces.append((x, a))
         x = b
     pieces.append((x, town.yard.x1))
     for i, (a, b) in enumerate(pieces):
