@@ -133,6 +133,41 @@ TEST_F(MixerTest, LoopsWrapOneShotsEndAndGoneSourcesFallSilent) {
   EXPECT_EQ(mixer.voiceCount(), 0u);
 }
 
+TEST_F(MixerTest, ASourcesPitchSpeedsItsOwnClipButNotTheEffectsOverIt) {
+  AudioClip beep = synthClip("beep", 0.1f);  // 800 samples
+  const auto& pcm = *mixer.samples(beep);
+  source->pitch = 2;
+  mixer.play(*source, beep, false);
+  std::vector<float> out = render(400);
+  // Every other sample of the clip, in half the time; between samples it reads on a line.
+  EXPECT_NEAR(out[10], pcm[20] * 0.2f, 1e-6f);
+  mixer.update();
+  render(10);
+  mixer.update();
+  EXPECT_EQ(mixer.voiceCount(), 0u) << "at twice the speed the clip is over in half its length";
+
+  source->pitch = 0.5f;
+  mixer.play(*source, beep, false);
+  out = render(3);
+  EXPECT_NEAR(out[1], (pcm[0] + pcm[1]) / 2 * 0.2f, 1e-6f);
+  render(1500);
+  mixer.update();
+  EXPECT_EQ(mixer.voiceCount(), 1u) << "at half the speed it lasts twice as long";
+  mixer.stop(*source);
+  mixer.update();
+
+  // A one-shot keeps its own speed whatever the source's pitch; nonsense pitches play at 1.
+  mixer.play(*source, beep, true);
+  render(790);
+  mixer.update();
+  EXPECT_EQ(mixer.voiceCount(), 1u);
+  render(20);
+  mixer.update();
+  EXPECT_EQ(mixer.voiceCount(), 0u);
+  for (float bad : {0.0f, -1.0f, std::nanf("")}) EXPECT_EQ(pitchStep(bad), 1.0) << bad;
+  EXPECT_EQ(pitchStep(100), 4.0);
+}
+
 TEST_F(MixerTest, LongClipsAreMadeAsideAndStartOnceReady) {
   AudioClip music = synthClip("music", 20.0f);
   mixer.play(*source, music, false);  // returns at once; the music is made on a worker
