@@ -196,4 +196,14 @@ TEST_F(MainMenuTest, NameEntryIsStored) {
   EXPECT_EQ(rt::Prefs::getString(PrefKeys::UserName), "Ada");
 }
 
+TEST_F(MainMenuTest, TheMenuSetsItsOwnSkyAfterALevel) {
+  ASSERT_TRUE(engine.loadSceneNow("T1_L11"));
+  engine.runFrame(1.0 / 60);
+  ASSERT_TRUE(rt::App::get().sky());
+  EXPECT_EQ(rt::App::get().sky()->name, "Sky_TownSunset");
+  ASSERT_TRUE(openMenu());
+  ASSERT_TRUE(rt::App::get().sky());
+  EXPECT_EQ(rt::App::get().sky()->name, "Sky_Menu");
+}
+
 }  // namespace
