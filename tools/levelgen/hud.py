@@ -151,8 +151,9 @@ def drive_panel(lesson_hints):
         obj("Speedometer", scripts=[layout((0.5, 0), (0, 60), (200, 60)), script("Dashboard"),
                                     label("0 km/h", 28), script("SpeedReadout")]),
         post_touches(),
+        # Under the pause button, clear of the hint bar and the alerts.
         obj("CollisionText", active=False, scripts=[
-            layout((0, 1), (470, -60), (150, 64)), script("Image", color="#b83232"),
+            layout((1, 1), (-95, -134), (150, 60)), script("Image", color="#b83232"),
             label("0", 30, "#ffd700", bold=True)], children=[
             obj("Caption", scripts=[layout((0.5, 1), (0, -8), (150, 16)),
                                     label("posts touched", 14)])]),
@@ -202,7 +203,7 @@ def lesson_bar(hints):
 
 def post_touches():
     """The parking bay's touch count: a badge that appears with the first touch of a post."""
-    return obj("PostTouches", scripts=[layout((0, 1), (470, -60), (150, 64)),
+    return obj("PostTouches", scripts=[layout((1, 1), (-95, -134), (150, 60)),
                                        script("touchCounter", count=P + "CollisionText",
                                               badge=P + "CollisionText")])
 
