@@ -3,10 +3,12 @@
 // until there is a touch to count.
 #include <gtest/gtest.h>
 
+#include "data/PrefKeys.h"
 #include "level/gamePlayManager.h"
 #include "level/lessonHint.h"
 #include "level/sparkBurst.h"
 #include "level_fixture.h"
+#include "platform/audio/audio.h"
 #include "platform/core/input.h"
 #include "platform/ui/ui.h"
 
@@ -117,6 +119,16 @@ TEST_F(Lesson, TheTouchCounterAppearsWithTheFirstTouch) {
   badge->getComponent<rt::Label>()->text = "0";
   engine.runFrame(kFrame);
   EXPECT_FALSE(badge->live());
+}
+
+// A level played straight after start-up, without the menu's slider, still plays at the stored
+// volume.
+TEST_F(Lesson, TheLevelPlaysAtTheStoredVolume) {
+  rt::AudioListener::setVolume(1);
+  rt::Prefs::setFloat(PrefKeys::Volume, 0.25f);
+  ASSERT_TRUE(open());
+  EXPECT_FLOAT_EQ(rt::AudioListener::volume(), 0.25f);
+  rt::AudioListener::setVolume(1);
 }
 
 }  // namespace

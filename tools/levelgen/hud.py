@@ -212,7 +212,11 @@ def tutorial_panel():
     return obj("TutorialPanel", active=False, scripts=[
         layout((0.5, 0.5), (0, 0), (640, 300)), script("Image", color="#101826e0")], children=[
         obj("Text", scripts=[layout((0.5, 1), (0, -80), (600, 100)),
-                             label("Left turn ahead: signal left (Q, LB or <), then OK", 30)]),
+                             label("Left turn ahead: tap < to signal, then OK", 30),
+                             script("lessonHint",
+                                    keyboard="Left turn ahead: press Q to signal, then OK",
+                                    pad="Left turn ahead: press LB to signal, then OK",
+                                    touch="Left turn ahead: tap < to signal, then OK")]),
         button("Close", (0.5, 0), (0, 60), (160, 60), GREEN, "OK",
                [call("GamePlayManager", "leftRightTutorialClose", "Canvas/TutorialPanel")]),
     ])
