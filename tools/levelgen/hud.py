@@ -140,7 +140,7 @@ def drive_panel(lesson_hints):
             obj("Gauge", scripts=[layout((0.5, 0), (0, -12), (110, 14)),
                                   script("FillImage", color="#4fc3ff")])]),
         button("View", (0, 0), (70, 70), (100, 64), BLUE, "View", [call(P + "View", "onButtonClick")],
-               extra=[script("carInOutManager", objectFalse=[P + "Mirror", P + "Speedometer"])]),
+               extra=[script("carInOutManager", objectFalse=["CameraRig"])]),
         obj("Mirror", scripts=[layout((0.5, 1), (0, -40), (260, 50)),
                                script("Image", color="#6b7b8c")]),
         obj("Speedometer", scripts=[layout((0.5, 0), (0, 60), (200, 60)), script("Dashboard"),
