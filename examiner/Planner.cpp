@@ -19,12 +19,11 @@ namespace exam {
 
 namespace {
 
-constexpr float kComfortBrake = 2.5f;  // m/s², the deceleration planned for
-constexpr float kStartAccel = 2.0f;    // m/s², what a start from standing is counted at
-constexpr float kYieldKmh = 15;        // well under the yield sign's limit
-constexpr float kBayKmh = 5;           // into the bay
-constexpr float kRushKmh = 35;         // through a yield sign, breaking it
-constexpr float kLookAheadMetres = 150;
+constexpr float kComfortBrake = 2.5f;   // m/s², the deceleration planned for
+constexpr float kStartAccel = 2.0f;     // m/s², what a start from standing is counted at
+constexpr float kYieldKmh = 15;         // well under the yield sign's limit
+constexpr float kBayKmh = 5;            // into the bay
+constexpr float kRushKmh = 35;          // through a yield sign, breaking it
 constexpr double kInsideToCount = 0.2;  // in a route volume this long, it has seen the car
 constexpr float kArrowCorridor = 4;     // metres either side of the line to the next volume
 
@@ -114,7 +113,7 @@ void Planner::fineShown(Rule rule) {
 float Planner::cruise() const {
   bool racing = std::any_of(map_.races.begin(), map_.races.end(),
                             [](auto& r) { return r && r->gameObject().live() && !r->finished(); });
-  return racing ? kRaceKmh : kTownKmh;
+  return racing ? raceKmh : townKmh;
 }
 
 // ---- The line -------------------------------------------------------------------------------
@@ -179,7 +178,7 @@ void Planner::appendRoute(std::vector<Goal>& goals, const CarState& car, const C
   std::set<const ChainLink*> seen;
   float ahead = 0;
   rt::Vec3 last = car.position;
-  for (const ChainLink* link = &first; link && !seen.count(link) && ahead < kLookAheadMetres;) {
+  for (const ChainLink* link = &first; link && !seen.count(link) && ahead < lookAheadMetres;) {
     seen.insert(link);
     rt::Vec3 centre = footprintOf(*link->volume).center;
     if (link == &first && waypointsOn(link->volume.get()).empty()) appendArrows(goals, car, centre);

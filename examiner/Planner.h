@@ -30,6 +30,11 @@ class Planner {
 
   Planner(const LevelMap& map, std::optional<Rule> broken, bool levelJustLoaded, double now);
 
+  // How far along the route the plan sees, and the speeds it drives at between the rules.
+  float lookAheadMetres = 150;
+  float townKmh = kTownKmh;
+  float raceKmh = kRaceKmh;
+
   // One physics step of planning at game time `now`.
   Intent plan(const CarState& car, double now);
 

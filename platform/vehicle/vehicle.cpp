@@ -150,7 +150,7 @@ void CarController::fixedUpdate() {
   float want = canControl ? clampUnit(steerInput) : 0.0f;
   bool outwards = std::fabs(want) > std::fabs(steerNow_) && want * steerNow_ >= 0;
   float seconds = outwards ? steerInSeconds : steerOutSeconds;
-  float rate = seconds > 0 ? dt / seconds : 2.0f;
+  float rate = seconds > 0 && (playerControlled || rampCodeSteering) ? dt / seconds : 2.0f;
   steerNow_ += std::clamp(want - steerNow_, -rate, rate);
   in.steer = clampUnit(appliedSteer());
   in.handbrake = handbrakeInput;
@@ -335,6 +335,7 @@ RT_REFLECT(CarController, Component) {
   t.field("boostShare", &CarController::boostShare);
   t.field("boostExtraKmh", &CarController::boostExtraKmh);
   t.field("boostInput", &CarController::boostInput);
+  t.field("rampCodeSteering", &CarController::rampCodeSteering);
   t.field("throttleInput", &CarController::throttleInput);
   t.field("brakeInput", &CarController::brakeInput);
   t.field("steerInput", &CarController::steerInput);

@@ -82,6 +82,9 @@ class CarController : public Component {
   float steerInput = 0;     // -1..1, positive turns right
   bool handbrakeInput = false;
   bool boostInput = false;  // the boost is burning (set by the boost button's script)
+  // Code's steering goes to the wheels at once (a driver in code steers smoothly by itself);
+  // true puts it through the same ramp as the player's keys.
+  bool rampCodeSteering = false;
 
   // The lock, in degrees, that full steering gives at the car's speed now.
   float steerLimitDeg() const;
@@ -89,6 +92,8 @@ class CarController : public Component {
   float appliedSteer() const {
     return steerNow_ * steerLimitDeg() / std::max(1e-3f, maxSteerAngle);
   }
+  // Where the ramp has the wheels now, -1..1, before the cut at speed.
+  float rampedSteer() const { return steerNow_; }
   // The pull the engine gives at full throttle at `kmh` (N), boost included when asked.
   float driveForceAt(float kmh, bool boosting) const;
 
