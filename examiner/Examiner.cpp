@@ -103,6 +103,10 @@ void Examiner::takeTheWheel() {
     planner_->lookAheadMetres = exam::Novice::kSeesMetres;
     planner_->townKmh = novice_->style().townKmh;
     planner_->raceKmh = novice_->style().raceKmh;
+    planner_->bendShare = novice_->style().bendShare;
+    // Late on the pedals and slower away, the learner needs more green to be sure of a light.
+    planner_->lightMargin = 2.5f + novice_->style().reactionSeconds;
+    pilot_.leadSeconds = novice_->style().reactionSeconds + 0.15f;
     car->rampCodeSteering = true;  // its keys go through the ramp, as a player's do
   }
   contacts_ = car->gameObject().addComponent<CarContacts>();
@@ -150,7 +154,10 @@ void Examiner::fixedUpdate() {
   exam::Controls c = intent.override ? *intent.override
                                      : pilot_.step(state, intent.path, want, rt::Time::kFixedStep,
                                                    intent.keepSpeed);
-  if (novice_) c = novice_->step(c, want, state.kmh, car->rampedSteer(), rt::Time::kFixedStep);
+  if (novice_) {
+    float pilotWant = intent.override ? want : std::min(want, pilot_.lastWantKmh());
+    c = novice_->step(c, pilotWant, state.kmh, car->rampedSteer(), rt::Time::kFixedStep);
+  }
   car->throttleInput = c.throttle;
   car->brakeInput = c.brake;
   car->steerInput = c.steer;

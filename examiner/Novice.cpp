@@ -21,6 +21,8 @@ Novice::Novice(uint32_t seed) {
   style_.townKmh = between(rng, 30, 38);
   style_.raceKmh = between(rng, 60, 80);
   style_.speedSlack = between(rng, 2, 5);
+  style_.bendShare = between(rng, 0.75f, 0.9f);
+  style_.steerSlack = between(rng, 0.12f, 0.2f);
 }
 
 Controls Novice::step(const Controls& wish, float wantKmh, float kmh, float wheel, float dt) {
@@ -34,10 +36,15 @@ Controls Novice::step(const Controls& wish, float wantKmh, float kmh, float whee
   // Steering: a key is held while the wheels are short of where the learner wants them, let go
   // once they are there; no key is pressed or let go quicker than a tap.
   float aim = std::clamp(s.wish.steer, -1.0f, 1.0f);
+  // A key once down stays down until the wheels get there.
+  // Small corrections are left to the car, which runs straight and centres its wheel itself.
   int want = 0;
-  constexpr float kBand = 0.06f;
-  if (aim > wheel + kBand || (aim > kBand && steerKey_ > 0 && aim > wheel)) want = 1;
-  if (aim < wheel - kBand || (aim < -kBand && steerKey_ < 0 && aim < wheel)) want = -1;
+  const float slack = style_.steerSlack;
+  // Full lock is held for as long as it is wanted.
+  if (aim > slack && (aim > wheel + slack || (steerKey_ > 0 && (aim > wheel || aim > 0.98f))))
+    want = 1;
+  if (aim < -slack && (aim < wheel - slack || (steerKey_ < 0 && (aim < wheel || aim < -0.98f))))
+    want = -1;
   if (want != steerKey_ && now_ - steerKeySince_ >= style_.tapSeconds) {
     steerKey_ = want;
     steerKeySince_ = now_;
@@ -59,9 +66,14 @@ Controls Novice::step(const Controls& wish, float wantKmh, float kmh, float whee
     gas_ = false;
     brake_ = true;
   } else {
-    if (s.kmh < s.wantKmh - style_.speedSlack) gas_ = true;
-    if (s.kmh >= s.wantKmh) gas_ = false;
-    brake_ = s.kmh > s.wantKmh + 4 || (s.wish.brake > 0.5f && s.kmh > 1);
+    // A stop line or a bend coming nearer is in plain view: the learner does not speed up
+    // towards it, though they are late to brake for it.
+    float gasWant = std::min(s.wantKmh, wantKmh);
+    if (s.kmh < gasWant - style_.speedSlack) gas_ = true;
+    if (s.kmh >= gasWant) gas_ = false;
+    // Close to a stop the learner brakes on a smaller excess: rolling on is what they fear.
+    float over = std::clamp(1 + 0.1f * s.wantKmh, 1.5f, 4.0f);
+    brake_ = s.kmh > s.wantKmh + over || (s.wish.brake > 0.5f && s.kmh > 1);
     if (brake_) gas_ = false;
   }
   keys.throttle = gas_ ? 1.0f : 0.0f;

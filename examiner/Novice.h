@@ -19,6 +19,8 @@ struct NoviceStyle {
   float townKmh = 34;       // what the learner drives at in town ...
   float raceKmh = 70;       // ... and in a race
   float speedSlack = 3;     // km/h under the wish before the throttle goes back on
+  float bendShare = 0.85f;  // of the examiner's speed through a bend
+  float steerSlack = 0.15f; // how far off the wheels may be before a key goes down
 };
 
 class Novice {

@@ -519,7 +519,7 @@ float Planner::speedFor(const Path& path, const CarState& car, double now) {
   }
   for (size_t k = 1; k + 1 < path.points.size(); ++k)
     cap(path.distanceTo(k),
-        bendKmh(turnDeg(path.points[k - 1], path.points[k], path.points[k + 1])));
+        bendShare * bendKmh(turnDeg(path.points[k - 1], path.points[k], path.points[k + 1])));
 
   if (detour_ == Detour::Active) {
     if (broken_ == Rule::Hurdle) want = std::min(want, 35.0f);
@@ -644,7 +644,7 @@ float Planner::lightSpeed(const Path& path, const CarState& car, double now, flo
       any = !obeying(Rule::RedLight) || w.mode != checkTrafficLight::kRed;
     }
     float v = std::fabs(car.kmh) / 3.6f;
-    float needed = (v < 2 ? std::sqrt(2 * std::max(rear, 0.0f) / kStartAccel) : rear / v) + 1.0f;
+    float needed = (v < 2 ? std::sqrt(2 * std::max(rear, 0.0f) / kStartAccel) : rear / v) + lightMargin;
     bool go = any || (!colour.empty() && remaining(i, colour, now) >= needed);
     if (go && front <= 0) w.committed = true;
     if (go || w.committed) {
