@@ -144,10 +144,10 @@ class ChaseCamera : public Component {
   float thirdPersonMinFov = 50;
   float thirdPersonMaxFov = 70;
   float fovFullSpeedKmh = 120;
-  float distancePerKmh = 0.025f;   // pulled back this far per km/h
-  float lookAheadSeconds = 0.4f;   // aims where the car will be this much later ...
-  float maxLookAhead = 10;         // ... but no further ahead than this (m)
-  Vec3 hoodOffset{0, 1.3f, 0.9f};  // the hood view's eye, in the car's frame
+  float distancePerKmh = 0.025f;    // pulled back this far per km/h
+  float lookAheadSeconds = 0.4f;    // aims where the car will be this much later ...
+  float maxLookAhead = 10;          // ... but no further ahead than this (m)
+  Vec3 hoodOffset{0, 1.42f, 0.4f};  // the hood view's eye, in the car's frame
   int view = Chase;
   bool cycleViews = true;  // false: the "cameraView" button leaves this camera alone
 
