@@ -15,12 +15,12 @@ namespace exam {
 
 struct NoviceStyle {
   float reactionSeconds = 0.25f;
-  float tapSeconds = 0.1f;  // the shortest press or let-go of a key
-  float townKmh = 34;       // what the learner drives at in town ...
-  float raceKmh = 70;       // ... and in a race
-  float speedSlack = 3;     // km/h under the wish before the throttle goes back on
-  float bendShare = 0.85f;  // of the examiner's speed through a bend
-  float steerSlack = 0.15f; // how far off the wheels may be before a key goes down
+  float tapSeconds = 0.1f;   // the shortest press or let-go of a key
+  float townKmh = 34;        // what the learner drives at in town ...
+  float raceKmh = 70;        // ... and in a race
+  float speedSlack = 3;      // km/h under the wish before the throttle goes back on
+  float bendShare = 0.85f;   // of the examiner's speed through a bend
+  float steerSlack = 0.15f;  // how far off the wheels may be before a key goes down
 };
 
 class Novice {

@@ -644,7 +644,8 @@ float Planner::lightSpeed(const Path& path, const CarState& car, double now, flo
       any = !obeying(Rule::RedLight) || w.mode != checkTrafficLight::kRed;
     }
     float v = std::fabs(car.kmh) / 3.6f;
-    float needed = (v < 2 ? std::sqrt(2 * std::max(rear, 0.0f) / kStartAccel) : rear / v) + lightMargin;
+    float needed =
+        (v < 2 ? std::sqrt(2 * std::max(rear, 0.0f) / kStartAccel) : rear / v) + lightMargin;
     bool go = any || (!colour.empty() && remaining(i, colour, now) >= needed);
     if (go && front <= 0) w.committed = true;
     if (go || w.committed) {

@@ -34,7 +34,7 @@ class Planner {
   float lookAheadMetres = 150;
   float townKmh = kTownKmh;
   float raceKmh = kRaceKmh;
-  float bendShare = 1;  // bends taken at this share of the examiner's own bend speeds
+  float bendShare = 1;    // bends taken at this share of the examiner's own bend speeds
   float lightMargin = 1;  // seconds of green to spare after the car is through a light
 
   // One physics step of planning at game time `now`.
