@@ -33,7 +33,9 @@ int examine(rt::Engine& engine, const std::string& what, const std::string& brea
             const roadtest::Options& o) {
   exam::ExamSession session(engine, std::cout);
   std::string error;
-  if (!session.plan(what, breakRule, error)) {
+  bool planned = o.novice ? session.planNovice(what, o.seed, o.runs, error)
+                          : session.plan(what, breakRule, error);
+  if (!planned) {
     std::cerr << "roadtest: " << error << "\n";
     return 2;
   }

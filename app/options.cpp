@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace roadtest {
@@ -24,11 +26,17 @@ const char* usageText() {
          "  --break RULE          with --examine: break this rule on purpose (belt, indicator,\n"
          "                        stop, yield, red-light, no-left-turn, u-turn, posts, hurdle,\n"
          "                        or all: each rule the level has, one run each)\n"
+         "  --novice              with --examine: drive as a new keyboard player (keys on or\n"
+         "                        off, a reaction time late, seeing only what the screen shows)\n"
+         "  --seed N              with --novice: the learner to be (default 1)\n"
+         "  --runs K              with --novice: K learners (seeds N to N+K-1) per level; prints\n"
+         "                        how many passed\n"
          "Headless with no --scene and no --scenario, the examiner plays every level.\n";
 }
 
 Options parseOptions(int argc, char** argv) {
   Options o;
+  bool seedGiven = false, runsGiven = false;
   auto value = [&](int& i, std::string_view flag) -> const char* {
     if (i + 1 >= argc) {
       o.error = std::string(flag) + " needs a value";
@@ -67,10 +75,34 @@ Options parseOptions(int argc, char** argv) {
       o.examine = named ? argv[++i] : "all";
     } else if (a == "--break") {
       if ((v = value(i, a))) o.breakRule = v;
+    } else if (a == "--novice") {
+      o.novice = true;
+    } else if (a == "--seed" || a == "--runs") {
+      if ((v = value(i, a))) {
+        std::string_view text = v;
+        long long n = -1;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        bool whole = ec == std::errc() && end == text.data() + text.size();
+        if (a == "--seed" && whole && n >= 0 && n <= 0xffffffffLL) {
+          o.seed = static_cast<uint32_t>(n);
+          seedGiven = true;
+        } else if (a == "--runs" && whole && n >= 1 && n <= 100000) {
+          o.runs = static_cast<int>(n);
+          runsGiven = true;
+        } else {
+          o.error = std::string(a) + " needs a whole number" +
+                    (a == "--runs" ? " from 1 on" : " from 0 on") + ", not \"" + v + "\"";
+        }
+      }
     } else
       o.error = "unknown option " + std::string(a);
   }
   if (o.error.empty() && !o.breakRule.empty() && !o.examine) o.error = "--break needs --examine";
+  if (o.error.empty() && o.novice && !o.examine) o.error = "--novice needs --examine";
+  if (o.error.empty() && o.novice && !o.breakRule.empty())
+    o.error = "--novice obeys every rule: it takes no --break";
+  if (o.error.empty() && (seedGiven || runsGiven) && !o.novice)
+    o.error = std::string(seedGiven ? "--seed" : "--runs") + " needs --novice";
   return o;
 }
 

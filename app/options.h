@@ -1,6 +1,7 @@
 // Command-line options of the game executable.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,11 @@ struct Options {
   // rule or breaking `breakRule` (a rule name, or "all" for each rule a level has).
   std::optional<std::string> examine;
   std::string breakRule;
+  // --novice: the examiner drives as a new keyboard player; --seed picks the learner, --runs
+  // examines that many learners (seeds from --seed on) per level.
+  bool novice = false;
+  uint32_t seed = 1;
+  int runs = 1;
   bool help = false;
   std::string error;
 };

@@ -96,6 +96,7 @@ std::string outcomeName(Outcome outcome) {
 
 void printReport(std::ostream& out, const ExamReport& r) {
   out << "== " << r.level << ": ";
+  if (r.noviceSeed) out << "the novice (seed " << *r.noviceSeed << "), ";
   if (r.broken)
     out << "breaking the " << ruleTitle(*r.broken) << " rule (--break " << ruleName(*r.broken)
         << ")\n";

@@ -29,7 +29,8 @@ enum class Outcome { Running, Completed, Failed, TimedOut };
 
 struct ExamReport {
   std::string level;
-  std::optional<Rule> broken;  // empty: every rule obeyed
+  std::optional<Rule> broken;          // empty: every rule obeyed
+  std::optional<uint32_t> noviceSeed;  // set: the novice drove, as this learner
   std::vector<Rule> rulesPresent;
   std::vector<ExamEvent> events;
   Outcome outcome = Outcome::Running;

@@ -37,6 +37,7 @@ Examiner* attachExaminer(rt::Engine& engine, const ExamRun& run, float timeLimit
   examiner->breakRule = run.broken ? std::string(ruleName(*run.broken)) : std::string();
   examiner->timeLimit = timeLimit;
   examiner->levelJustLoaded = justLoaded;
+  examiner->noviceSeed = run.noviceSeed;
   return examiner;
 }
 
@@ -71,8 +72,8 @@ ExamSession::~ExamSession() {
   rt::Prefs::use(playerStore_);
 }
 
-bool ExamSession::plan(const std::string& what, const std::string& breakRule, std::string& error) {
-  std::vector<std::string> levels;
+bool ExamSession::levelsOf(const std::string& what, std::vector<std::string>& levels,
+                           std::string& error) {
   if (what == "all") {
     levels = drivingLevels(engine_);
     if (levels.empty()) {
@@ -87,6 +88,25 @@ bool ExamSession::plan(const std::string& what, const std::string& breakRule, st
     }
     levels.push_back(what);
   }
+  return true;
+}
+
+bool ExamSession::planNovice(const std::string& what, uint32_t seed, int runs, std::string& error) {
+  std::vector<std::string> levels;
+  if (!levelsOf(what, levels, error)) return false;
+  if (runs < 1) {
+    error = "the novice needs at least one run";
+    return false;
+  }
+  for (const std::string& level : levels)
+    for (int k = 0; k < runs; ++k)
+      add(ExamRun{level, std::nullopt, seed + static_cast<uint32_t>(k)});
+  return true;
+}
+
+bool ExamSession::plan(const std::string& what, const std::string& breakRule, std::string& error) {
+  std::vector<std::string> levels;
+  if (!levelsOf(what, levels, error)) return false;
   std::optional<Rule> rule;
   if (!breakRule.empty() && breakRule != "all") {
     rule = parseRule(breakRule);
@@ -187,6 +207,7 @@ void ExamSession::unfinished(const ExamRun& run, const std::string& why) {
   ExamReport r;
   r.level = run.level;
   r.broken = run.broken;
+  r.noviceSeed = run.noviceSeed;
   r.outcome = Outcome::TimedOut;
   r.outcomeCause = why;
   if (r.broken) r.rulesPresent.push_back(*r.broken);  // so that it counts, as a failure
@@ -217,6 +238,7 @@ void ExamSession::summary() {
   out_ << "== summary\n";
   for (const ExamReport& r : reports_) {
     std::string run = r.broken ? "break " + std::string(ruleName(*r.broken)) : "obey";
+    if (r.noviceSeed) run = "novice seed " + std::to_string(*r.noviceSeed);
     out_ << "   " << r.level << "  " << run;
     for (size_t pad = run.size(); pad < 20; ++pad) out_ << ' ';
     out_ << r.verdict() << "\n";
@@ -224,6 +246,17 @@ void ExamSession::summary() {
     (r.passed() ? passed : failed)++;
   }
   out_ << "   " << passed << " passed, " << failed << " failed\n";
+  // The novice's runs, level by level: how many of its learners passed.
+  std::vector<std::pair<std::string, std::pair<int, int>>> novice;
+  for (const ExamReport& r : reports_) {
+    if (!r.noviceSeed) continue;
+    if (novice.empty() || novice.back().first != r.level) novice.push_back({r.level, {0, 0}});
+    novice.back().second.second++;
+    if (r.passed()) novice.back().second.first++;
+  }
+  for (const auto& [level, count] : novice)
+    out_ << "   novice " << level << ": " << count.first << " of " << count.second
+         << " seeds passed\n";
 }
 
 void addExamineCommand(rt::ScenarioRunner& runner, rt::Engine& engine) {

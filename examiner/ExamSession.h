@@ -29,6 +29,7 @@ std::vector<std::string> drivingLevels(const rt::Engine& engine);
 struct ExamRun {
   std::string level;
   std::optional<Rule> broken;
+  std::optional<uint32_t> noviceSeed;  // set: the novice drives, as this learner
 };
 
 class ExamSession {
@@ -46,6 +47,9 @@ class ExamSession {
   // `what` is a level name or "all"; `breakRule` empty (obey), a rule name, or "all" for every
   // rule each level has. False, with `error` set, when either names nothing.
   bool plan(const std::string& what, const std::string& breakRule, std::string& error);
+  // The novice, obeying every rule: `runs` runs per level, as the learners of the seeds from
+  // `seed` on.
+  bool planNovice(const std::string& what, uint32_t seed, int runs, std::string& error);
   void add(ExamRun run) { runs_.push_back(std::move(run)); }
 
   // Plays every planned run without drawing; returns the exit status.
@@ -71,6 +75,7 @@ class ExamSession {
   rt::PrefStore* playerStore_ = nullptr;
 
   std::vector<Rule> rulesOn(const std::string& level);
+  bool levelsOf(const std::string& what, std::vector<std::string>& levels, std::string& error);
   bool startNext();
   void prepareStore(const std::string& level);
   void attach(const std::string& scene);

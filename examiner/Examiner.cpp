@@ -97,6 +97,18 @@ void Examiner::takeTheWheel() {
   report_.rulesPresent = map_.rulesPresent();
   planner_ = std::make_unique<exam::Planner>(map_, report_.broken, levelJustLoaded, now());
   car->playerControlled = false;
+  report_.noviceSeed = noviceSeed;
+  if (noviceSeed) {
+    novice_.emplace(*noviceSeed);
+    planner_->lookAheadMetres = exam::Novice::kSeesMetres;
+    planner_->townKmh = novice_->style().townKmh;
+    planner_->raceKmh = novice_->style().raceKmh;
+    planner_->bendShare = novice_->style().bendShare;
+    // Late on the pedals and slower away, the learner needs more green to be sure of a light.
+    planner_->lightMargin = 2.5f + novice_->style().reactionSeconds;
+    pilot_.leadSeconds = novice_->style().reactionSeconds + 0.15f;
+    car->rampCodeSteering = true;  // its keys go through the ramp, as a player's do
+  }
   contacts_ = car->gameObject().addComponent<CarContacts>();
   for (rt::ChaseCamera* cam : rt::engine().findAll<rt::ChaseCamera>(true))
     if (!cam->target) cam->target = &car->gameObject();
@@ -137,9 +149,15 @@ void Examiner::fixedUpdate() {
   wantLeft_ = intent.leftIndicator;
   float want = intent.wantKmh;
   if (!car->engineRunning || !car->canControl || !beltFastened_) want = 0;
+  // The pilot aims the wheels in degrees; full steering gives what the car allows at its speed.
+  pilot_.maxSteerDeg = std::max(1.0f, car->steerLimitDeg());
   exam::Controls c = intent.override ? *intent.override
                                      : pilot_.step(state, intent.path, want, rt::Time::kFixedStep,
                                                    intent.keepSpeed);
+  if (novice_) {
+    float pilotWant = intent.override ? want : std::min(want, pilot_.lastWantKmh());
+    c = novice_->step(c, pilotWant, state.kmh, car->rampedSteer(), rt::Time::kFixedStep);
+  }
   car->throttleInput = c.throttle;
   car->brakeInput = c.brake;
   car->steerInput = c.steer;

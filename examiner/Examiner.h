@@ -14,6 +14,7 @@
 
 #include "examiner/ExamReport.h"
 #include "examiner/LevelMap.h"
+#include "examiner/Novice.h"
 #include "examiner/Pilot.h"
 #include "platform/core/engine.h"
 #include "platform/vehicle/vehicle.h"
@@ -29,6 +30,9 @@ class Examiner : public rt::Component {
   static constexpr double kLingerSeconds = 0.5;  // real time watched after the outcome
 
   std::string breakRule;  // a rule name of exam::allRules(); empty obeys every rule
+  // Set: the novice drives, as the learner of this seed (see Novice.h), seeing the route only as
+  // far as the screen shows it.
+  std::optional<uint32_t> noviceSeed;
   float timeLimit = 360;  // seconds of game time before the run counts as timed out
   // True when attached in the frame its level loaded: the signals' phases then tell their
   // timing from the start.
@@ -55,6 +59,7 @@ class Examiner : public rt::Component {
   exam::ExamReport report_;
   exam::Pilot pilot_;
   std::unique_ptr<exam::Planner> planner_;
+  std::optional<exam::Novice> novice_;
   rt::Handle<rt::CarController> car_;
   rt::Handle<CarContacts> contacts_;
   bool driving_ = false;

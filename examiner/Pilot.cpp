@@ -53,8 +53,9 @@ void Pilot::enter(Mode mode) {
 Controls Pilot::step(const CarState& car, const Path& path, float wantKmh, float dt,
                      bool keepSpeed) {
   modeTime_ += dt;
+  lastWant_ = wantKmh;
   float v = std::fabs(car.kmh) / 3.6f;
-  float lookahead = std::clamp(3.0f + 0.35f * v, 3.5f, 14.0f);
+  float lookahead = std::clamp(3.0f + 0.35f * v, 3.5f, 14.0f) + v * std::max(0.0f, leadSeconds);
   float length = path.length();
   rt::Vec3 aim = path.at(std::min(lookahead, length));
   float bearing = length > 0.3f ? bearingDeg(car, aim) : 0.0f;
@@ -108,6 +109,7 @@ Controls Pilot::forward(const CarState& car, float bearing, float lookahead, flo
   c.steer = std::clamp(wheel / maxSteerDeg, -1.0f, 1.0f);
   // A sharp bend at full lock is taken slowly.
   if (std::fabs(bearing) > 45 && !keepSpeed) wantKmh = std::min(wantKmh, 12.0f);
+  lastWant_ = wantKmh;
   pedalsFor(wantKmh, car.kmh, c);
 
   bool pushing = c.throttle > 0.3f && wantKmh > 3;

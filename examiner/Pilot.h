@@ -27,6 +27,9 @@ class Pilot {
  public:
   float wheelbase = 2.65f;  // metres
   float maxSteerDeg = 35;
+  // Seconds of travel added to the point aimed at: a driver whose hands are late looks further
+  // ahead to turn in on time.
+  float leadSeconds = 0;
 
   // One step of `dt` seconds: follow `path` (which starts at the car) at up to `wantKmh`;
   // 0 brings the car to a stop and holds it there.
@@ -35,6 +38,8 @@ class Pilot {
                 bool keepSpeed = false);
 
   bool manoeuvring() const { return mode_ != Mode::Forward; }
+  // The speed the last step drove for, after its own slowing for a sharp bend.
+  float lastWantKmh() const { return lastWant_; }
   int backOffs() const { return backOffs_; }
   int turnArounds() const { return turnArounds_; }
 
@@ -45,6 +50,7 @@ class Pilot {
   float stuckTime_ = 0;
   float turnSign_ = 1;
   float lastSteer_ = 0;
+  float lastWant_ = 0;
   int backOffs_ = 0, turnArounds_ = 0;
 
   void enter(Mode mode);

@@ -19,12 +19,11 @@ namespace exam {
 
 namespace {
 
-constexpr float kComfortBrake = 2.5f;  // m/s², the deceleration planned for
-constexpr float kStartAccel = 2.0f;    // m/s², what a start from standing is counted at
-constexpr float kYieldKmh = 15;        // well under the yield sign's limit
-constexpr float kBayKmh = 5;           // into the bay
-constexpr float kRushKmh = 35;         // through a yield sign, breaking it
-constexpr float kLookAheadMetres = 150;
+constexpr float kComfortBrake = 2.5f;   // m/s², the deceleration planned for
+constexpr float kStartAccel = 2.0f;     // m/s², what a start from standing is counted at
+constexpr float kYieldKmh = 15;         // well under the yield sign's limit
+constexpr float kBayKmh = 5;            // into the bay
+constexpr float kRushKmh = 35;          // through a yield sign, breaking it
 constexpr double kInsideToCount = 0.2;  // in a route volume this long, it has seen the car
 constexpr float kArrowCorridor = 4;     // metres either side of the line to the next volume
 
@@ -114,7 +113,7 @@ void Planner::fineShown(Rule rule) {
 float Planner::cruise() const {
   bool racing = std::any_of(map_.races.begin(), map_.races.end(),
                             [](auto& r) { return r && r->gameObject().live() && !r->finished(); });
-  return racing ? kRaceKmh : kTownKmh;
+  return racing ? raceKmh : townKmh;
 }
 
 // ---- The line -------------------------------------------------------------------------------
@@ -179,7 +178,7 @@ void Planner::appendRoute(std::vector<Goal>& goals, const CarState& car, const C
   std::set<const ChainLink*> seen;
   float ahead = 0;
   rt::Vec3 last = car.position;
-  for (const ChainLink* link = &first; link && !seen.count(link) && ahead < kLookAheadMetres;) {
+  for (const ChainLink* link = &first; link && !seen.count(link) && ahead < lookAheadMetres;) {
     seen.insert(link);
     rt::Vec3 centre = footprintOf(*link->volume).center;
     if (link == &first && waypointsOn(link->volume.get()).empty()) appendArrows(goals, car, centre);
@@ -520,7 +519,7 @@ float Planner::speedFor(const Path& path, const CarState& car, double now) {
   }
   for (size_t k = 1; k + 1 < path.points.size(); ++k)
     cap(path.distanceTo(k),
-        bendKmh(turnDeg(path.points[k - 1], path.points[k], path.points[k + 1])));
+        bendShare * bendKmh(turnDeg(path.points[k - 1], path.points[k], path.points[k + 1])));
 
   if (detour_ == Detour::Active) {
     if (broken_ == Rule::Hurdle) want = std::min(want, 35.0f);
@@ -645,7 +644,8 @@ float Planner::lightSpeed(const Path& path, const CarState& car, double now, flo
       any = !obeying(Rule::RedLight) || w.mode != checkTrafficLight::kRed;
     }
     float v = std::fabs(car.kmh) / 3.6f;
-    float needed = (v < 2 ? std::sqrt(2 * std::max(rear, 0.0f) / kStartAccel) : rear / v) + 1.0f;
+    float needed =
+        (v < 2 ? std::sqrt(2 * std::max(rear, 0.0f) / kStartAccel) : rear / v) + lightMargin;
     bool go = any || (!colour.empty() && remaining(i, colour, now) >= needed);
     if (go && front <= 0) w.committed = true;
     if (go || w.committed) {

@@ -30,6 +30,13 @@ class Planner {
 
   Planner(const LevelMap& map, std::optional<Rule> broken, bool levelJustLoaded, double now);
 
+  // How far along the route the plan sees, and the speeds it drives at between the rules.
+  float lookAheadMetres = 150;
+  float townKmh = kTownKmh;
+  float raceKmh = kRaceKmh;
+  float bendShare = 1;    // bends taken at this share of the examiner's own bend speeds
+  float lightMargin = 1;  // seconds of green to spare after the car is through a light
+
   // One physics step of planning at game time `now`.
   Intent plan(const CarState& car, double now);
 

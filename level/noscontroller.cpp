@@ -18,6 +18,12 @@ void noscontroller::showBoostEffect(bool shown) {
     if (rt::GameObject* effect = car->nosParticle.get()) effect->setActive(shown);
 }
 
+// The car's engine gives its extra pull only while the gauge drains, so that a held button
+// is a bounded extra and not a second top speed.
+void noscontroller::boostCar(bool on) {
+  if (rt::CarController* car = rt::findPlayerCar()) car->boostInput = on;
+}
+
 void noscontroller::mouseDown() {
   rt::FillImage* gauge = _img.get();
   if (gauge && gauge->fillAmount() == 0) return;
@@ -25,6 +31,7 @@ void noscontroller::mouseDown() {
   if (rt::GasPedal* gas = _gas.get()) gas->pressed = true;
   showBoostEffect(true);
   nos = true;
+  boostCar(true);
 }
 
 void noscontroller::update() {
@@ -36,7 +43,10 @@ void noscontroller::update() {
     return;
   }
   gauge->setFillAmount(gauge->fillAmount() - step);
-  if (gauge->fillAmount() <= 0) nos = false;
+  if (gauge->fillAmount() <= 0) {
+    nos = false;
+    boostCar(false);
+  }
 }
 
 void noscontroller::mouseUp() {
@@ -44,12 +54,14 @@ void noscontroller::mouseUp() {
   if (rt::GasPedal* gas = _gas.get()) gas->pressed = false;
   showBoostEffect(false);
   nos = false;
+  boostCar(false);
 }
 
 void noscontroller::onDisable() {
   if (!instance) return;
   if (_driveCam) zoom("zoomOut");
   if (rt::GasPedal* gas = _gas.get()) gas->pressed = false;
+  boostCar(false);
 }
 
 RT_REFLECT(noscontroller, rt::Component) {

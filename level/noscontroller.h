@@ -31,4 +31,5 @@ class noscontroller : public rt::Component {
 
   void zoom(const char* trigger);
   void showBoostEffect(bool shown);
+  void boostCar(bool on);
 };

@@ -47,7 +47,7 @@ struct KeyBinding {
   const char* what;  // for the help overlay
 };
 
-inline constexpr int kKeyBindings = 14;
+inline constexpr int kKeyBindings = 15;
 extern const std::array<KeyBinding, kKeyBindings> kKeyMap;
 
 // Analogue pad controls, listed in the help overlay after the table.

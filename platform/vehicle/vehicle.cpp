@@ -26,6 +26,10 @@ phys::PhysicsWorld* physWorld() {
   return s ? &s->world() : nullptr;
 }
 
+// The layer the cars' bodies are on (the car templates' colliders): the camera's ray looks
+// through them.
+constexpr uint32_t kCarLayer = 2;
+
 float clampUnit(float v) {
   return std::clamp(v, -1.0f, 1.0f);
 }
@@ -41,6 +45,7 @@ void CarController::build() {
   if (!w || !body_ || !w->alive(body_->id())) return;
   if (w->alive(vehicle_)) return;
   phys::VehicleDesc d;
+  float front = -1e9f, rear = 1e9f;
   for (auto& ws : wheels) {
     GameObject* wo = ws.wheel.get();
     if (!wo) continue;
@@ -48,6 +53,8 @@ void CarController::build() {
     // The mount point sits one rest length above the wheel's centre at rest.
     Vec3 local = transform().inverseTransformPoint(wo->transform().position());
     wd.position = local + Vec3{0, suspensionRestLength, 0};
+    front = std::max(front, local.z);
+    rear = std::min(rear, local.z);
     wd.radius = ws.radius;
     wd.suspensionRestLength = suspensionRestLength;
     wd.steered = ws.steered;
@@ -60,9 +67,11 @@ void CarController::build() {
     return;
   }
   d.maxSteerAngle = maxSteerAngle;
-  d.maxMotorForce = motorForce;
+  d.maxMotorForce = driveForceAt(0, true);  // the boost's pull; throttle gives a share of it
   d.maxBrakeForce = brakeForce;
   d.suspensionStiffness = suspensionStiffness;
+  d.tyreGrip = tyreGrip;
+  if (front - rear > 0.5f) wheelbase_ = front - rear;
   vehicle_ = w->addVehicle(body_->id(), d);
 }
 
@@ -98,18 +107,52 @@ void CarController::readPlayerInput() {
   handbrakeInput = Input::held("handbrake");
 }
 
+float CarController::steerLimitDeg() const {
+  float lock = std::max(0.0f, maxSteerAngle);
+  float v = speed() / 3.6f;
+  if (steerGripAccel <= 0 || v < 0.5f) return lock;
+  // A turn of radius r = wheelbase / tan(angle) pulls v² / r sideways.
+  float cut = std::atan(wheelbase_ * steerGripAccel / (v * v)) * kRadToDeg;
+  return std::min(lock, cut);
+}
+
+float CarController::driveForceAt(float kmh, bool boosting) const {
+  float gain = boosting ? 1 + std::max(0.0f, boostShare) : 1.0f;
+  float force = std::max(0.0f, motorForce) * gain;
+  float v = std::fabs(kmh) / 3.6f;
+  if (enginePowerKw > 0 && v > 0.1f) force = std::min(force, enginePowerKw * 1000 * gain / v);
+  return force;
+}
+
 void CarController::fixedUpdate() {
   auto* w = physWorld();
   if (!w) return;
   if (!w->alive(vehicle_)) build();
   if (!w->alive(vehicle_)) return;
   if (playerControlled) readPlayerInput();
+  float dt = Time::fixedDeltaTime();
   phys::VehicleInput in;
   bool drives = engineRunning && canControl;
-  in.throttle = drives ? clampUnit(throttleInput) : 0.0f;
-  if (drives && speed() >= maxSpeedKmh && in.throttle * forwardSpeedKmh() > 0) in.throttle = 0;
-  in.brake = canControl ? std::clamp(brakeInput, 0.0f, 1.0f) : 0.0f;
-  in.steer = canControl ? clampUnit(steerInput) : 0.0f;
+  float fwd = forwardSpeedKmh();
+  float throttle = drives ? clampUnit(throttleInput) : 0.0f;
+  float top = maxSpeedKmh + (boostInput ? std::max(0.0f, boostExtraKmh) : 0.0f);
+  if (throttle > 0 && fwd >= top) throttle = 0;
+  if (throttle < 0 && -fwd >= reverseMaxKmh) throttle = 0;
+  // The physics takes the pull as a share of its most; the engine's curve decides the share.
+  in.throttle = throttle * std::min(1.0f, driveForceAt(fwd, boostInput && throttle > 0) /
+                                              std::max(1.0f, driveForceAt(0, true)));
+  float brake = canControl ? std::clamp(brakeInput, 0.0f, 1.0f) : 0.0f;
+  // A closed throttle in gear holds the car back a little.
+  if (engineRunning && throttle == 0 && brake == 0 && std::fabs(fwd) > 1.0f)
+    brake = std::min(1.0f, engineBrakeForce / std::max(1.0f, brakeForce));
+  in.brake = brake;
+  // The wheels follow the asked-for steering at their own pace, faster back towards centre.
+  float want = canControl ? clampUnit(steerInput) : 0.0f;
+  bool outwards = std::fabs(want) > std::fabs(steerNow_) && want * steerNow_ >= 0;
+  float seconds = outwards ? steerInSeconds : steerOutSeconds;
+  float rate = seconds > 0 && (playerControlled || rampCodeSteering) ? dt / seconds : 2.0f;
+  steerNow_ += std::clamp(want - steerNow_, -rate, rate);
+  in.steer = clampUnit(appliedSteer());
   in.handbrake = handbrakeInput;
   w->setVehicleInput(vehicle_, in);
 }
@@ -161,6 +204,18 @@ CarController* Dashboard::playerCar() const {
   return nullptr;
 }
 
+void ChaseCamera::nextView() {
+  view = (std::clamp(view, 0, ViewCount - 1) + 1) % ViewCount;
+}
+
+void ChaseCamera::onEnable() {
+  placed_ = false;
+}
+
+void ChaseCamera::update() {
+  if (cycleViews && Input::pressed("cameraView")) nextView();
+}
+
 void ChaseCamera::lateUpdate() {
   GameObject* t = target.get();
   if (!t) {
@@ -173,22 +228,76 @@ void ChaseCamera::lateUpdate() {
   if (!t) return;
   Transform& me = transform();
   const Transform& tt = t->transform();
-  Vec3 back = tt.forward();
-  back.y = 0;
-  back = back.length() > 1e-4f ? back.normalized() : Vec3::forward();
-  Vec3 wanted = tt.position() - back * distance + Vec3{0, height, 0};
-  float k = placed_ ? std::clamp(smoothing * Time::deltaTime(), 0.0f, 1.0f) : 1.0f;
-  placed_ = true;
-  me.setPosition(lerp(me.position(), wanted, k));
-  me.lookAt(tt.position() + Vec3{0, lookHeight, 0});
+  float dt = Time::deltaTime();
+  Vec3 heading = tt.forward();
+  heading.y = 0;
+  heading = heading.length() > 1e-4f ? heading.normalized() : Vec3::forward();
   float speedKmh = 0;
-  if (auto* car = t->getComponent<CarController>()) speedKmh = car->speed();
+  float forwardKmh = 0;
+  if (auto* car = t->getComponent<CarController>()) {
+    speedKmh = car->speed();
+    forwardKmh = car->forwardSpeedKmh();
+  }
   float f = std::clamp(speedKmh / std::max(1.0f, fovFullSpeedKmh), 0.0f, 1.0f);
   float lo = std::min(thirdPersonMinFov, thirdPersonMaxFov);
   float hi = std::max(thirdPersonMinFov, thirdPersonMaxFov);
   Camera* cam = getComponent<Camera>();
   if (!cam) cam = gameObject().getComponentInChildren<Camera>();
   if (cam) cam->fieldOfView = lo + (hi - lo) * f;
+
+  if (view == Hood) {
+    // Fixed to the car: the eye sits above the bonnet and looks along the car.
+    me.setPosition(tt.transformPoint(hoodOffset));
+    me.setRotation(tt.rotation());
+    placed_ = false;
+    return;
+  }
+  float away = distance, up = height;
+  if (view == CloseChase) {
+    away = distance * 0.6f;
+    up = height * 0.7f;
+  } else if (view == High) {
+    away = distance * 1.5f;
+    up = height * 3.5f;
+  }
+  away += std::max(0.0f, distancePerKmh) * speedKmh;
+  Vec3 wanted = -heading * away + Vec3{0, up, 0};
+  // Aim ahead of the car, in the direction it travels (behind it while reversing).
+  float ahead = std::clamp(forwardKmh / 3.6f * std::max(0.0f, lookAheadSeconds),
+                           -maxLookAhead * 0.3f, maxLookAhead);
+  Vec3 aheadWanted = heading * ahead;
+  if (!placed_) {
+    offset_ = wanted;
+    offsetVel_ = {};
+    aheadNow_ = aheadWanted;
+    placed_ = true;
+  } else if (dt > 0) {
+    // A critically damped spring: no overshoot, and the same feel at any frame rate.
+    float w = std::max(0.1f, smoothing);
+    Vec3 x = offset_ - wanted;
+    Vec3 v = offsetVel_;
+    Vec3 tmp = (v + x * w) * dt;
+    float e = std::exp(-w * dt);
+    offsetVel_ = (v - tmp * w) * e;
+    offset_ = wanted + (x + tmp) * e;
+    aheadNow_ = lerp(aheadNow_, aheadWanted, std::clamp(w * 0.5f * dt, 0.0f, 1.0f));
+  }
+  Vec3 pivot = tt.position() + Vec3{0, lookHeight, 0};
+  Vec3 eye = tt.position() + offset_;
+  // Nothing solid between the car and the camera.
+  if (auto* physics = PhysicsSystem::current()) {
+    Vec3 ray = eye - pivot;
+    float length = ray.length();
+    if (length > 0.5f) {
+      Vec3 dir = ray * (1 / length);
+      if (auto hit = physics->world().raycast(pivot, dir, length + 0.3f, ~kCarLayer)) {
+        float keep = std::max(0.5f, hit->distance - 0.3f);
+        eye = pivot + dir * keep;
+      }
+    }
+  }
+  me.setPosition(eye);
+  me.lookAt(pivot + aheadNow_);
 }
 
 RT_RECORD(WheelSetup) {
@@ -216,10 +325,22 @@ RT_REFLECT(CarController, Component) {
   t.field("maxSpeedKmh", &CarController::maxSpeedKmh);
   t.field("suspensionRestLength", &CarController::suspensionRestLength);
   t.field("suspensionStiffness", &CarController::suspensionStiffness);
+  t.field("tyreGrip", &CarController::tyreGrip);
+  t.field("enginePowerKw", &CarController::enginePowerKw);
+  t.field("engineBrakeForce", &CarController::engineBrakeForce);
+  t.field("reverseMaxKmh", &CarController::reverseMaxKmh);
+  t.field("steerInSeconds", &CarController::steerInSeconds);
+  t.field("steerOutSeconds", &CarController::steerOutSeconds);
+  t.field("steerGripAccel", &CarController::steerGripAccel);
+  t.field("boostShare", &CarController::boostShare);
+  t.field("boostExtraKmh", &CarController::boostExtraKmh);
+  t.field("boostInput", &CarController::boostInput);
+  t.field("rampCodeSteering", &CarController::rampCodeSteering);
   t.field("throttleInput", &CarController::throttleInput);
   t.field("brakeInput", &CarController::brakeInput);
   t.field("steerInput", &CarController::steerInput);
   t.readOnly("speed", &CarController::speed);
+  t.readOnly("appliedSteer", &CarController::appliedSteer);
   t.op("startEngine", &CarController::startEngine);
   t.op("stopEngine", &CarController::stopEngine);
 }
@@ -233,6 +354,13 @@ RT_REFLECT(ChaseCamera, Component) {
   t.field("thirdPersonMinFov", &ChaseCamera::thirdPersonMinFov);
   t.field("thirdPersonMaxFov", &ChaseCamera::thirdPersonMaxFov);
   t.field("fovFullSpeedKmh", &ChaseCamera::fovFullSpeedKmh);
+  t.field("distancePerKmh", &ChaseCamera::distancePerKmh);
+  t.field("lookAheadSeconds", &ChaseCamera::lookAheadSeconds);
+  t.field("maxLookAhead", &ChaseCamera::maxLookAhead);
+  t.field("hoodOffset", &ChaseCamera::hoodOffset);
+  t.field("view", &ChaseCamera::view);
+  t.field("cycleViews", &ChaseCamera::cycleViews);
+  t.op("nextView", &ChaseCamera::nextView);
 }
 
 RT_REFLECT(Dashboard, Component) {}

@@ -7,8 +7,15 @@
 //   axis, mode 2 (steering wheel) the "wheel" axis; the keyboard's "steer" axis always adds.
 // Braking while (nearly) stopped drives backwards. A car whose engine is off, or that may not be
 // controlled, gets no throttle and rolls to a halt on its brakes being released.
+//
+// The car is tuned for a learner, whoever drives it (player or code): the wheels turn towards
+// the asked-for steering over a fraction of a second and come back to centre by themselves, the
+// lock is cut at speed so that full lock never asks the tyres for more than they hold, the
+// engine pulls hard from rest but its power runs out towards the top speed, a closed throttle
+// brakes a little, and reverse is slow.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/bodies/bodies.h"
@@ -49,18 +56,46 @@ class CarController : public Component {
   bool canControl = true;
   bool playerControlled = true;  // false: throttleInput / brakeInput / steerInput come from code
   std::vector<WheelSetup> wheels;
-  float maxSteerAngle = 35;  // degrees
-  float motorForce = 7000;   // N at full throttle
-  float brakeForce = 14000;  // N at full brake
-  float maxSpeedKmh = 140;
+  float maxSteerAngle = 35;  // degrees, at standstill
+  float motorForce = 4000;   // N at full throttle from rest
+  float brakeForce = 10000;  // N at full brake
+  float maxSpeedKmh = 150;
   float suspensionRestLength = 0.3f;
   float suspensionStiffness = 30;
+  float tyreGrip = 1.6f;  // friction coefficient of the tyres
+  // The engine's power: above motorForce x speed the pull falls as 1 / speed. 0: no limit.
+  float enginePowerKw = 110;
+  float engineBrakeForce = 900;  // N while rolling with the throttle closed
+  float reverseMaxKmh = 20;
+  // Seconds the wheels take from centre to full lock, and from full lock back to centre.
+  float steerInSeconds = 0.3f;
+  float steerOutSeconds = 0.2f;
+  // At speed the lock is cut to what turns the car with this sideways pull (m/s²). 0: no cut.
+  float steerGripAccel = 7;
+  // While boosting: this share more pull and power, and this much more top speed.
+  float boostShare = 0.3f;
+  float boostExtraKmh = 15;
 
   // What the car is asked to do this step (player input lands here too).
   float throttleInput = 0;  // -1..1
   float brakeInput = 0;     // 0..1
   float steerInput = 0;     // -1..1, positive turns right
   bool handbrakeInput = false;
+  bool boostInput = false;  // the boost is burning (set by the boost button's script)
+  // Code's steering goes to the wheels at once (a driver in code steers smoothly by itself);
+  // true puts it through the same ramp as the player's keys.
+  bool rampCodeSteering = false;
+
+  // The lock, in degrees, that full steering gives at the car's speed now.
+  float steerLimitDeg() const;
+  // The steering the wheels are at now, -1..1 of maxSteerAngle (after the ramp and the cut).
+  float appliedSteer() const {
+    return steerNow_ * steerLimitDeg() / std::max(1e-3f, maxSteerAngle);
+  }
+  // Where the ramp has the wheels now, -1..1, before the cut at speed.
+  float rampedSteer() const { return steerNow_; }
+  // The pull the engine gives at full throttle at `kmh` (N), boost included when asked.
+  float driveForceAt(float kmh, bool boosting) const;
 
   // Speed in km/h, forwards or backwards (never negative).
   float speed() const;
@@ -79,6 +114,8 @@ class CarController : public Component {
  private:
   phys::VehicleId vehicle_;
   Handle<Rigidbody> body_;
+  float steerNow_ = 0;      // the ramped steering, -1..1 before the cut at speed
+  float wheelbase_ = 2.6f;  // front to rear axle, from the wheels
   void build();
   void readPlayerInput();
 };
@@ -88,23 +125,42 @@ class CarController : public Component {
 // before the player's car is spawned is therefore never taken for the player's.
 CarController* findPlayerCar();
 
-// Follows the player's car from behind; widens the view with speed between the two fields of
-// view. Switching the component off leaves the camera where it is.
+// Follows the player's car. Four views, cycled by the "cameraView" button (the V key): chase,
+// close chase, hood and high. The chase views ride on a spring behind the car that pulls back
+// with speed and aim ahead of it along its travel; the spring holds the camera's place relative
+// to the car, so the car never runs away from it however fast it goes. A ray from the car to the
+// camera keeps walls between them out: the camera comes in front of the wall. The view widens
+// with speed between the two fields of view. Switching the component off leaves the camera where
+// it is.
 class ChaseCamera : public Component {
  public:
+  enum View { Chase = 0, CloseChase = 1, Hood = 2, High = 3, ViewCount = 4 };
+
   Handle<GameObject> target;  // empty: the first live player-driven car
-  float distance = 7;
-  float height = 2.6f;
+  float distance = 6.5f;      // behind the car at rest (chase view)
+  float height = 2.4f;
   float lookHeight = 1.0f;
-  float smoothing = 6;  // per second
+  float smoothing = 6;  // the spring's rate, per second
   float thirdPersonMinFov = 50;
   float thirdPersonMaxFov = 70;
   float fovFullSpeedKmh = 120;
+  float distancePerKmh = 0.025f;    // pulled back this far per km/h
+  float lookAheadSeconds = 0.4f;    // aims where the car will be this much later ...
+  float maxLookAhead = 10;          // ... but no further ahead than this (m)
+  Vec3 hoodOffset{0, 1.42f, 0.4f};  // the hood view's eye, in the car's frame
+  int view = Chase;
+  bool cycleViews = true;  // false: the "cameraView" button leaves this camera alone
 
+  void nextView();
+  void onEnable() override;
+  void update() override;
   void lateUpdate() override;
 
  private:
   bool placed_ = false;
+  Vec3 offset_;  // camera minus car, on the spring
+  Vec3 offsetVel_;
+  Vec3 aheadNow_;  // the smoothed look-ahead
 };
 
 // The dashboard (speedometer) of the HUD: it knows the player's car, which the race start looks

@@ -103,7 +103,8 @@ TEST_F(Lesson, TheGateBurstsIntoSmallSparksThatFlyOutAndVanishAndReplayOnTheNext
   rt::GameObject* car = &rt::findPlayerCar()->gameObject();
   for (int i = 0; i < 600 && car->transform().position().z < 19.5f; ++i) engine.runFrame(kFrame);
   engine.runFrame(kFrame);
-  EXPECT_LT(sparks->age(), 0.3f);
+  // The first burst is 1.5 s and a drive from rest old by now; a young one is the gate's replay.
+  EXPECT_LT(sparks->age(), 1.0f);
   EXPECT_TRUE(burst->child(0)->live());
 }
 

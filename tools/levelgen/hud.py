@@ -147,7 +147,7 @@ def drive_panel(lesson_hints):
             obj("Gauge", scripts=[layout((0.5, 0), (0, -12), (110, 14)),
                                   script("FillImage", color="#4fc3ff")])]),
         button("View", (0, 0), (70, 70), (100, 64), BLUE, "View", [call(P + "View", "onButtonClick")],
-               extra=[script("carInOutManager", objectFalse=[P + "Speedometer"])]),
+               extra=[script("carInOutManager", objectFalse=["CameraRig"])]),
         obj("Speedometer", scripts=[layout((0.5, 0), (0, 60), (200, 60)), script("Dashboard"),
                                     label("0 km/h", 28), script("SpeedReadout")]),
         post_touches(),

@@ -526,7 +526,7 @@ def managers(level, end_point):
     return [
         obj("Sun", rotation=(50, -30, 0), scripts=[script("Light")]),
         obj("EndCamera", position=(ex - 14, 14, ez - 14), rotation=(32, 45, 0),
-            scripts=[script("Camera", fieldOfView=60, depth=0)]),
+            scripts=[script("Camera", fieldOfView=60, depth=-1)]),
         obj("CameraRig", position=_behind(level.spawn, 8, 3),
             scripts=[script("Camera", fieldOfView=60, depth=1), script("ChaseCamera"),
                      script("Animator", state="drive")]),
@@ -659,6 +659,10 @@ def build_level(level, town_objects, town):
         race_objects(b, level)
     b._wire_chain(level.spawn)
     extra = common_level_objects(level)
+    # What the View button's in-car step shows once it hides the chase rig; part of the level, so
+    # that the end camera takes over when the level is put away.
+    extra.append(obj("InCarCamera", scripts=[script("Camera", fieldOfView=65, depth=0),
+                                             script("ChaseCamera", view=2, cycleViews=False)]))
     if level.number == 0:
         extra += lesson_extras()
     objects = managers(level, b.finish_point)

@@ -172,8 +172,9 @@ def rival():
     return obj("TownRival", tag="Player1", scripts=[
         script("Rigidbody", mass=1200, drag=0.05, angularDrag=0.5, canSleep=False),
         solid((1.8, 0.9, 4.2), center=(0, 0.75, 0)) | {"layers": 2},
-        script("CarController", playerControlled=False, wheels=wheels, motorForce=7000,
-               maxSpeedKmh=130),
+        # A school car like the player's first: the race is won on the straights, not the start.
+        script("CarController", playerControlled=False, wheels=wheels, motorForce=3780,
+               maxSpeedKmh=140, enginePowerKw=106),
     ], children=kids)
 
 
