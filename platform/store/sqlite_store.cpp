@@ -24,6 +24,16 @@ constexpr int kApplicationId = 0x52545046;  // "RTPF", set in the file header of
 constexpr int kSchemaVersion = 1;
 constexpr int kOpenBusyTimeoutMs = 2000;  // another instance mid-commit at startup: wait for it
 constexpr int kFrameBusyTimeoutMs = 20;  // per frame: don't stall; a busy commit retries next frame
+constexpr int kWalCheckpointPages = 32;  // about 128 KiB of WAL before it is folded back
+constexpr int kWalSizeLimitBytes = 128 * 1024;
+
+bool isFullCode(int rc) {
+  return (rc & 0xff) == SQLITE_FULL;
+}
+
+std::string writesText(size_t n) {
+  return std::to_string(n) + (n == 1 ? " write" : " writes");
+}
 
 std::string quoted(const std::filesystem::path& p) {
   return "'" + p.string() + "'";
@@ -207,6 +217,10 @@ bool SqliteStore::setUp(bool& corrupt, std::string& reason) {
   }
   int rc = exec(db_, opts_.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(rc, "setting synchronous");
+  // Keep the WAL small: a store of a few keys never needs more, and on a nearly full disk an
+  // unbounded WAL is what fills it. Neither pragma fails on a sound file.
+  exec(db_, ("PRAGMA wal_autocheckpoint=" + std::to_string(kWalCheckpointPages)).c_str());
+  exec(db_, ("PRAGMA journal_size_limit=" + std::to_string(kWalSizeLimitBytes)).c_str());
 
   sqlite3_commit_hook(db_, &SqliteStore::onCommit, this);
 
@@ -282,6 +296,9 @@ bool SqliteStore::setUp(bool& corrupt, std::string& reason) {
   }
   rc = exec(db_, "COMMIT");
   if (rc != SQLITE_OK) return failTxn(rc, "committing the schema");
+  // Give the database file its pages now, while there is room: a checkpoint that must grow the
+  // file cannot run on a full disk, and then the WAL could never be cut back either.
+  exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
 
   struct {
     sqlite3_stmt** st;
@@ -380,7 +397,14 @@ void SqliteStore::close() {
 }
 
 SqliteStore::~SqliteStore() {
-  if (db_ && pendingWrites() > 0) commit();
+  if (db_ && pendingWrites() > 0) {
+    commit();
+    // The last chance: say what is lost rather than let the game end as if it were saved.
+    if (pendingWrites() > 0) {
+      Log::error("prefs: " + writesText(pendingWrites()) + " could not be saved to " +
+                 quoted(file_) + " before quitting (" + lastError_ + "); they are lost");
+    }
+  }
   close();
 }
 
@@ -494,19 +518,32 @@ void SqliteStore::commit() {
     return;
   }
   std::string message;
-  if (writePending(message) == SQLITE_OK) {
+  const size_t count = pendingWrites();
+  int rc = writePending(message);
+  if (isFullCode(rc)) {
+    // A full disk: fold the WAL into the database and cut it to nothing, which is often just the
+    // room this frame needs; then try once more.
+    if (!sqlite3_get_autocommit(db_)) run(rollback_);
+    if (exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)") == SQLITE_OK) rc = writePending(message);
+  }
+  if (rc == SQLITE_OK) {
     pending_.clear();
     clearAll_ = false;
     if (failing_) {
-      Log::debug("prefs: commits to " + quoted(file_) + " work again");
+      // Space came back: give the WAL's extra pages back to the disk at once.
+      exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+      Log::error("prefs: saving to " + quoted(file_) + " works again; " + writesText(count) +
+                 " saved");
       failing_ = false;
+      lastError_.clear();
     }
     return;
   }
   if (!sqlite3_get_autocommit(db_)) run(rollback_);
+  lastError_ = message;
   if (!failing_) {
-    Log::error("prefs: could not commit " + std::to_string(pendingWrites()) + " writes to " +
-               quoted(file_) + " (" + message + "); keeping them and retrying every frame");
+    Log::error("prefs: could not save " + writesText(count) + " to " + quoted(file_) + " (" +
+               message + "); keeping them in memory and retrying every frame");
     failing_ = true;
   }
 }

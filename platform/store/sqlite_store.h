@@ -7,6 +7,10 @@
 // the last few frames may roll back (the store still opens, consistent). SqliteOptions::fullSync
 // selects synchronous=FULL (an fsync per committed frame) where that matters.
 //
+// A full disk loses nothing while the game runs: a commit that cannot be written keeps its writes
+// in memory (reads see them), says so once, retries every frame and says so again when it works.
+// Writes still unsaved when the store closes are named in an error line.
+//
 // Never fails: a file that is not a valid store is moved aside ("<file>.corrupt-<UTC timestamp>",
 // with its -wal/-shm/-journal beside it), an error line names both paths, and a fresh store
 // starts; a store that cannot be opened at all (folder cannot be created, read-only file, ...)
@@ -89,7 +93,8 @@ class SqliteStore final : public PrefStore {
   bool clearAll_ = false;                       // deleteAll() since the last commit
   std::set<std::string, std::less<>> badKeys_;  // rows present in the file but unreadable
   uint64_t commits_ = 0;
-  bool failing_ = false;  // last commit failed (logged once)
+  bool failing_ = false;   // last commit failed (logged once, and once more when it works again)
+  std::string lastError_;  // why the last commit failed
   std::thread::id owner_;
   std::atomic<bool> warnedThread_{false};
 
