@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/log.h"
 #include "platform/core/value.h"
@@ -33,11 +34,13 @@ pid_t DesktopApp::spawnWithoutShell(const std::vector<std::string>& argv) {
 }
 
 bool DesktopApp::openUrl(std::string_view url) {
-  if (!isOpenableUrl(url)) {
+  // The browser gets the very string that was checked (trimmed), never the raw one.
+  std::optional<std::string> checked = openableUrl(url);
+  if (!checked) {
     Log::error("refused to open " + Value(url).toString() + ": only http and https addresses");
     return false;
   }
-  pid_t pid = spawn({"xdg-open", std::string(url)});
+  pid_t pid = spawn({"xdg-open", std::move(*checked)});
   if (pid < 0) return false;
   children_.push_back(pid);
   return true;

@@ -24,7 +24,8 @@ class DesktopApp : public AppServices {
   DesktopApp();
 
   void quit() override { quitRequested_ = true; }
-  // http and https only; the address is handed to xdg-open as a single argument.
+  // http and https only; the address openableUrl() accepted is handed to xdg-open as a single
+  // argument.
   bool openUrl(std::string_view url) override;
   std::string identifier() const override { return "com.roadtest.drivingschool"; }
   std::string version() const override { return ROADTEST_VERSION; }

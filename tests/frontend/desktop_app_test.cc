@@ -9,6 +9,14 @@
 #include "platform/store/prefs.h"
 
 #include <stb_image.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 namespace rt::desktop {
 namespace {
@@ -42,6 +50,44 @@ TEST(DesktopApp, StartsProgramsWithoutAShellAndCollectsThem) {
   LogCapture log;
   EXPECT_EQ(DesktopApp::spawnWithoutShell({"roadtest-no-such-program"}), -1);
   EXPECT_TRUE(log.contains("cannot start roadtest-no-such-program", LogLevel::Error));
+}
+
+// The checked address is trimmed; a browser handed the untrimmed one would open something else
+// than what was checked. A stand-in xdg-open on the PATH writes down what it was given.
+TEST(DesktopApp, TheBrowserGetsExactlyTheAddressThatWasChecked) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("roadtest-opener-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path record = dir / "argv.txt";
+  {
+    std::ofstream script(dir / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << (dir / "argv.tmp").string()
+           << "'\nmv '" << (dir / "argv.tmp").string() << "' '" << record.string() << "'\n";
+  }
+  fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+  const std::string asked = " \thttps://example.com/promo?id=1 \n";
+  DesktopApp app;
+  EXPECT_TRUE(app.openUrl(asked));
+  HeadlessApp headless;
+  EXPECT_TRUE(headless.openUrl(asked));
+  setenv("PATH", oldPath.c_str(), 1);
+
+  // The stand-in writes its record in one rename, so the file appears whole.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(record) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(record);
+  std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen, "1|https://example.com/promo?id=1|");
+  ASSERT_EQ(headless.openedUrls.size(), 1u);
+  EXPECT_EQ(headless.openedUrls[0], "https://example.com/promo?id=1");
+  EXPECT_EQ(headless.requestedUrls[0], asked);
+  app.reapChildren();
+  fs::remove_all(dir);
 }
 
 TEST(StoredWindowSize, IsKeptInThePreferenceStoreAndCheckedOnTheWayBack) {
