@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/simulated_ad_network.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 
 namespace rt::ads {
@@ -87,12 +88,14 @@ struct Reader {
 SimulatedAdSettings loadSimulatedAdSettings(const std::filesystem::path& file) {
   SimulatedAdSettings s;
   Reader r{file.string()};
-  std::ifstream in(file);
-  if (!in) {
-    Log::error("simulated ad settings '" + r.file + "': cannot be read; every unit fills");
+  json j;
+  std::string error;
+  JsonReadOptions opts;
+  opts.ignoreComments = true;
+  if (!parseJsonFile(file, j, error, opts)) {
+    Log::error("simulated ad settings " + error + "; every unit fills");
     return s;
   }
-  json j = json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (!j.is_object()) {
     Log::error("simulated ad settings '" + r.file + "': not a JSON object; every unit fills");
     return s;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/consent/simulated_consent_service.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 
 namespace rt::consent {
@@ -63,13 +64,14 @@ struct Reader {
 
 SimulatedConsentSettings loadSimulatedConsentSettings(const std::filesystem::path& file) {
   SimulatedConsentSettings s;
-  std::ifstream in(file);
-  if (!in) {
-    Log::error("simulated consent settings '" + file.string() +
-               "': cannot be read; the defaults stand");
+  json j;
+  std::string error;
+  JsonReadOptions opts;
+  opts.ignoreComments = true;
+  if (!parseJsonFile(file, j, error, opts)) {
+    Log::error("simulated consent settings " + error + "; the defaults stand");
     return s;
   }
-  const json j = json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (!j.is_object()) {
     Log::error("simulated consent settings '" + file.string() +
                "': not a JSON object; the defaults stand");

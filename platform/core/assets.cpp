@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 
 namespace rt {
@@ -54,10 +55,15 @@ void load() {
 
 void loadFile(const std::filesystem::path& path) {
   auto& c = cat();
-  std::ifstream in(path);
-  if (!in) return;
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) return;
+  nlohmann::json j;
+  std::string error;
+  if (!parseJsonFile(path, j, error)) {
+    Log::error(error);
+    return;
+  }
   try {
-    auto j = nlohmann::json::parse(in);
     const nlohmann::json clipsList = j.value("clips", nlohmann::json::object());
     for (auto& [name, v] : clipsList.items()) {
       auto a = std::make_shared<AudioClip>();

@@ -10,8 +10,28 @@
 #include <map>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 
 namespace rt {
+
+void refuseArgument(const TypeInfo& type, const char* op, ArgKind expected, const Value& got) {
+  Log::error(type.name + "." + op + ": expected an argument of kind " + argKindName(expected) +
+             ", got " + got.toString() + "; not called");
+}
+
+std::string enum_probe::notNamed(int value, const bool* named) {
+  std::string known;
+  for (int k = 0; k < kCount; ++k) {
+    if (!named[k]) continue;
+    if (!known.empty()) known += ", ";
+    known += std::to_string(k + kLowest);
+  }
+  std::string text = std::to_string(value);
+  text += " is not one of its values (";
+  text += known;
+  text += ")";
+  return text;
+}
 
 const char* argKindName(ArgKind k) {
   switch (k) {

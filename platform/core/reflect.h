@@ -21,6 +21,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -164,12 +165,41 @@ RT_SIMPLE_CODEC(Color, "colour")
 RT_SIMPLE_CODEC(Handle<GameObject>, "object")
 #undef RT_SIMPLE_CODEC
 
+// Logs "<Type>.<op>: expected an argument of kind <kind>, got <value>; not called".
+void refuseArgument(const TypeInfo& type, const char* op, ArgKind expected, const Value& got);
+
+// Which small integers name an enumerator of E, read off the compiler's spelling of a template
+// argument: GCC and clang write a named value as "E::Name" (or "Name") and any other as "(E)5".
+namespace enum_probe {
+constexpr int kLowest = -32;
+constexpr int kCount = 160;  // -32 to 127: every enum of the game lies well inside
+template <auto V>
+constexpr bool named() {
+  constexpr std::string_view f = __PRETTY_FUNCTION__;
+  constexpr size_t at = f.rfind("V = ");
+  return at != std::string_view::npos && at + 4 < f.size() && f[at + 4] != '(';
+}
+template <class E, int... I>
+constexpr std::array<bool, sizeof...(I)> table(std::integer_sequence<int, I...>) {
+  return {named<static_cast<E>(I + kLowest)>()...};
+}
+// "99 is not one of its values (0, 1, 2)"; `named` has kCount entries.
+std::string notNamed(int value, const bool* named);
+template <class E>
+inline constexpr auto kNamed = table<E>(std::make_integer_sequence<int, kCount>{});
+}  // namespace enum_probe
+
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr const char* name = "int";
   static bool decode(const Value& v, E& out, DecodeContext& ctx) {
     int i = 0;
     if (!Codec<int>::decode(v, i, ctx)) return false;
+    // A value no enumerator has would flow into switches that do not expect it.
+    const auto& named = enum_probe::kNamed<E>;
+    const int at = i - enum_probe::kLowest;
+    if (at < 0 || at >= enum_probe::kCount || !named[static_cast<size_t>(at)])
+      return ctx.fail(enum_probe::notNamed(i, named.data()));
     out = static_cast<E>(i);
     return true;
   }
@@ -326,7 +356,12 @@ class TypeBuilder {
   TypeBuilder& op(const char* name, void (C::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
     OpInfo o{name, argKindOf<Arg>(), nullptr};
-    o.call = [fn](Component& c, const Value& v) { (cast(c).*fn)(argFrom<Arg>(v)); };
+    o.call = [fn, type = &info_, name](Component& c, const Value& v) {
+      // A value of another kind would quietly turn into 0 or "": refuse it, naming the call.
+      // No value at all (a button's click) still gives the parameter's default.
+      if (!v.isNull() && !argFits<Arg>(v)) return refuseArgument(*type, name, argKindOf<Arg>(), v);
+      (cast(c).*fn)(argFrom<Arg>(v));
+    };
     info_.ops.push_back(std::move(o));
     return *this;
   }
@@ -362,6 +397,17 @@ class TypeBuilder {
       return ArgKind::Object;
     else
       static_assert(sizeof(A) == 0, "bindable operations take int, float, string, bool or object");
+  }
+  template <class A>
+  static bool argFits(const Value& v) {
+    if constexpr (std::is_same_v<A, bool>)
+      return v.isBool();
+    else if constexpr (std::is_same_v<A, int> || std::is_same_v<A, float>)
+      return v.isNumber();
+    else if constexpr (std::is_same_v<A, std::string>)
+      return v.isString();
+    else
+      return v.isObject();
   }
   template <class A>
   static A argFrom(const Value& v) {

@@ -1,10 +1,9 @@
 // Scene and template files: JSON, read into Values, then built into held objects in two passes
 // (create every object and component, then set fields, so references may point forward).
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_data.h"
 #include "platform/core/template_ref.h"
@@ -47,37 +46,20 @@ Value fromJson(const nlohmann::json& j) {
   }
 }
 
-bool readFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
-}
-
 }  // namespace
 
 bool parseJsonValue(std::string_view text, Value& out, std::string& error) {
-  try {
-    out = fromJson(nlohmann::json::parse(text.begin(), text.end()));
-    return true;
-  } catch (const nlohmann::json::parse_error& e) {
-    error = e.what();
-    return false;
-  }
+  nlohmann::json j;
+  if (!parseJsonText(text, j, error)) return false;
+  out = fromJson(j);  // safe to recurse: parseJsonText bounded the depth
+  return true;
 }
 
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, std::string label,
                                           std::string& error) {
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    error = label + ": not valid JSON: " + e.what();
+  if (!parseJsonText(text, j, error)) {
+    error = label + ": not valid JSON: " + error;
     return nullptr;
   }
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
@@ -92,7 +74,7 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, std::string lab
 
 std::shared_ptr<SceneData> parseSceneFile(const std::filesystem::path& file, std::string& error) {
   std::string text;
-  if (!readFile(file, text, error)) return nullptr;
+  if (!readJsonFile(file, text, error)) return nullptr;
   return parseSceneText(text, file.string(), error);
 }
 
@@ -100,10 +82,9 @@ std::vector<std::string> readBuildListFile(const std::filesystem::path& file, st
   std::vector<std::string> out;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return out;
-  std::string text;
-  if (!readFile(file, text, error)) return out;
+  nlohmann::json j;
+  if (!parseJsonFile(file, j, error)) return out;
   try {
-    auto j = nlohmann::json::parse(text);
     for (auto& s : j.at("scenes")) out.push_back(s.get<std::string>());
   } catch (const nlohmann::json::exception& e) {
     error = file.string() + ": expected {\"scenes\": [names...]}: " + e.what();
