@@ -42,8 +42,7 @@ void cpManager::awake() {
 void cpManager::start() {
   // A later copy destroys itself on waking, but the destroy only lands at the end of the frame.
   if (instance.get() != this) return;
-  startRoutine(fetchPictures());
-  startRoutine(fetchLinks());
+  fetchEntries();
   if (!isAdBackendCall) return;
   startRoutine(fetchAdsStatus());
   startRoutine(fetchBannerStatus());
@@ -52,25 +51,29 @@ void cpManager::start() {
     rt::Log::debug("cpManager: the app version " + inQuotes(version) + " is not a decimal number");
 }
 
-rt::Routine cpManager::fetchPictures() {
+void cpManager::fetchEntries() {
+  // Every entry at once: one slow server holds back only its own tile, never the later ones.
   for (size_t i = 0; i < _links.size(); ++i) {
-    auto request = rt::Http::get().getPicture(_links[i].ImageUrl);
-    co_await rt::untilDone(request);
-    const rt::HttpResult& r = request->result();
-    // A body that is no picture keeps what the entry had; the client has said why.
-    if (!r.connectionError && r.picture && i < _links.size()) _links[i].CpTexture = r.picture;
+    startRoutine(fetchPicture(i));
+    startRoutine(fetchLink(i));
   }
 }
 
-rt::Routine cpManager::fetchLinks() {
-  for (size_t i = 0; i < _links.size(); ++i) {
-    auto request = rt::Http::get().getText(_links[i].TextUrl);
-    co_await rt::untilDone(request);
-    const rt::HttpResult& r = request->result();
-    if (r.connectionError || i >= _links.size()) continue;
-    rt::Log::debug(r.text);
-    _links[i].Link = r.text;
-  }
+rt::Routine cpManager::fetchPicture(size_t i) {
+  auto request = rt::Http::get().getPicture(_links[i].ImageUrl);
+  co_await rt::untilDone(request);
+  const rt::HttpResult& r = request->result();
+  // A body that is no picture keeps what the entry had; the client has said why.
+  if (!r.connectionError && r.picture && i < _links.size()) _links[i].CpTexture = r.picture;
+}
+
+rt::Routine cpManager::fetchLink(size_t i) {
+  auto request = rt::Http::get().getText(_links[i].TextUrl);
+  co_await rt::untilDone(request);
+  const rt::HttpResult& r = request->result();
+  if (r.connectionError || i >= _links.size()) co_return;
+  rt::Log::debug(r.text);
+  _links[i].Link = r.text;
 }
 
 rt::Routine cpManager::fetchAdsStatus() {

@@ -1,5 +1,6 @@
 // The cross-promotion table, one for the whole run: fetches every promoted game's picture and
-// link at start, and the maker's two status texts when asked to. Tiles (LoadCp) read the table.
+// link at start, all at once, and the maker's two status texts when asked to. Tiles (LoadCp) read
+// the table.
 #pragma once
 
 #include <string>
@@ -26,8 +27,9 @@ class cpManager : public rt::Component {
   void start() override;
 
  private:
-  rt::Routine fetchPictures();
-  rt::Routine fetchLinks();
+  void fetchEntries();
+  rt::Routine fetchPicture(size_t i);
+  rt::Routine fetchLink(size_t i);
   rt::Routine fetchAdsStatus();
   rt::Routine fetchBannerStatus();
 };

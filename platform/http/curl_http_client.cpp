@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "platform/core/log.h"
@@ -40,7 +41,11 @@ std::string inQuotes(const std::string& url) {
   return Value(url).toString();
 }
 
-void configure(CURL* c, const HttpTarget& target, const HttpSettings& s, Transfer& t,
+long deadlineMs(const HttpSettings& s, bool picture) {
+  return picture ? s.pictureDeadlineMs : s.textDeadlineMs;
+}
+
+void configure(CURL* c, const HttpTarget& target, const HttpSettings& s, bool picture, Transfer& t,
                char* errorText) {
   const bool local = target.kind == HttpTarget::Kind::LocalFile;
   curl_easy_setopt(c, CURLOPT_URL, target.url.c_str());
@@ -54,6 +59,7 @@ void configure(CURL* c, const HttpTarget& target, const HttpSettings& s, Transfe
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedBytesPerSecond);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, s.lowSpeedSeconds);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, deadlineMs(s, picture));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!s.environmentProxy) curl_easy_setopt(c, CURLOPT_PROXY, "");
@@ -68,10 +74,13 @@ void configure(CURL* c, const HttpTarget& target, const HttpSettings& s, Transfe
 
 // Failures that come from what a server sent rather than from the network are worth an error.
 void reportFailure(const std::string& url, CURLcode rc, const Transfer& t, const char* errorText,
-                   const HttpSettings& s) {
+                   const HttpSettings& s, long deadline, double seconds) {
   if (t.stopping->load()) return;
   const std::string why = errorText[0] ? errorText : curl_easy_strerror(rc);
-  if (t.tooLarge)
+  if (rc == CURLE_OPERATION_TIMEDOUT && seconds * 1000 >= static_cast<double>(deadline))
+    Log::error("GET " + inQuotes(url) + " failed: no whole answer within its deadline of " +
+               std::to_string(deadline) + " ms (" + why + ")");
+  else if (t.tooLarge)
     Log::error("GET " + inQuotes(url) + " failed: the body is over " +
                std::to_string(s.maxBodyBytes) + " bytes");
   else if (rc == CURLE_TOO_MANY_REDIRECTS || rc == CURLE_UNSUPPORTED_PROTOCOL)
@@ -142,10 +151,15 @@ HttpResult CurlHttpClient::perform(const Job& job) const {
   t.limit = settings_.maxBodyBytes;
   t.stopping = &stopping_;
   char errorText[CURL_ERROR_SIZE] = "";
-  configure(curl.get(), target, settings_, t, errorText);
+  configure(curl.get(), target, settings_, job.picture, t, errorText);
+  // Timed here rather than asked of libcurl, whose clock starts a little later than ours.
+  const auto started = std::chrono::steady_clock::now();
   const CURLcode rc = curl_easy_perform(curl.get());
   if (rc != CURLE_OK) {
-    reportFailure(job.url, rc, t, errorText, settings_);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    reportFailure(job.url, rc, t, errorText, settings_, deadlineMs(settings_, job.picture),
+                  seconds);
     return result;
   }
   result.connectionError = false;

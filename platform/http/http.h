@@ -28,6 +28,10 @@ struct HttpSettings {
   // server that answers and then stalls cannot hold a request open for ever.
   long lowSpeedBytesPerSecond = 16;
   long lowSpeedSeconds = 15;
+  // The whole request, from the first try to connect to the last byte: a server that drips just
+  // above the low-speed floor is given up here, and its worker is free for the next request.
+  long pictureDeadlineMs = 30'000;
+  long textDeadlineMs = 10'000;
   // Counted as the body arrives; one byte more and the request fails.
   size_t maxBodyBytes = 4 * 1024 * 1024;
   long maxRedirects = 3;

@@ -29,6 +29,8 @@ struct Route {
   std::string location;     // sent as Location
   double stallSeconds = 0;  // reads the request, then sends nothing for this long
   bool hangUp = false;      // reads the request and closes without a word
+  // Sends the head at once, then the body one byte at a time at this rate (0: all at once).
+  double dripBytesPerSecond = 0;
 };
 
 inline int loopbackSocket(int port) {
@@ -177,7 +179,20 @@ class LocalHttpServer {
     std::string reply = "HTTP/1.1 " + std::to_string(r.status) + " Answer\r\n";
     reply += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     if (!r.location.empty()) reply += "Location: " + r.location + "\r\n";
-    reply += "Connection: close\r\n\r\n" + r.body;
+    reply += "Connection: close\r\n\r\n";
+    if (r.dripBytesPerSecond > 0) {
+      sendAll(fd, reply);
+      const auto gap = std::chrono::duration<double>(1.0 / r.dripBytesPerSecond);
+      for (char c : r.body) {
+        std::unique_lock lock(mutex_);
+        if (stopped_.wait_for(lock, gap, [this] { return stop_; })) break;
+        lock.unlock();
+        if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1) break;  // the client gave up
+      }
+      ::close(fd);
+      return;
+    }
+    reply += r.body;
     sendAll(fd, reply);
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
