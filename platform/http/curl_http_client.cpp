@@ -77,7 +77,9 @@ void reportFailure(const std::string& url, CURLcode rc, const Transfer& t, const
                    const HttpSettings& s, long deadline, double seconds) {
   if (t.stopping->load()) return;
   const std::string why = errorText[0] ? errorText : curl_easy_strerror(rc);
-  if (rc == CURLE_OPERATION_TIMEDOUT && seconds * 1000 >= static_cast<double>(deadline))
+  // libcurl ends the transfer by its own clock, a hair before ours may show the deadline; the
+  // other time-outs (connecting, the low-speed floor) end well before it.
+  if (rc == CURLE_OPERATION_TIMEDOUT && seconds * 1000 >= 0.95 * static_cast<double>(deadline))
     Log::error("GET " + inQuotes(url) + " failed: no whole answer within its deadline of " +
                std::to_string(deadline) + " ms (" + why + ")");
   else if (t.tooLarge)

@@ -39,7 +39,11 @@ TEST(CrossPromoSlowEntry, OtherTilesGetTheirPicturesWhileOneServerDrips) {
   auto& links = m->_links;
   // The slow entry is first, so a walk in order would reach none of the others before it ends.
   ASSERT_TRUE(runUntil(
-      engine, [&] { return links[1].CpTexture && links[2].CpTexture && !links[2].Link.empty(); },
+      engine,
+      [&] {
+        return links[1].CpTexture && links[2].CpTexture && !links[0].Link.empty() &&
+               !links[2].Link.empty();
+      },
       60));
   EXPECT_FALSE(links[0].CpTexture);
   EXPECT_FALSE(loggedTogether(log, server.url("/0.png"), "deadline"))
