@@ -46,8 +46,9 @@ void VexaAdmobAdsManager::start() {
 
 void VexaAdmobAdsManager::InitAdmob() {
   Admob_LogHelper::LogSender(AdmobEvents::Initializing);
-  AdNetworks::primary().initialize([h = self()](const rt::ads::AdapterStatusMap& adapters) {
-    if (VexaAdmobAdsManager* m = h.get()) m->onPrimaryInitialized(adapters);
+  AdNetworks::primary().initialize([h = self(), main = std::this_thread::get_id()](
+                                       const rt::ads::AdapterStatusMap& adapters) {
+    onMainThread(main, h, [adapters](VexaAdmobAdsManager& m) { m.onPrimaryInitialized(adapters); });
   });
 }
 

@@ -15,6 +15,8 @@
 // waterfall, the banners and the rewarded ads in the files named after them.
 #pragma once
 
+#include <thread>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -203,6 +205,17 @@ class VexaAdmobAdsManager : public AdsHandler,
     rt::ads::AdNetworks::primary().runOnMainThread([manager, work = std::move(work)] {
       if (VexaAdmobAdsManager* m = manager.get()) work(*m);
     });
+  }
+  // For answers that a network may give on the main thread itself, inside the call that asked
+  // (the simulated networks do): runs `work` at once there, and queues it from any other thread.
+  // `mainThread` is taken by value when the callback is made, so the manager is never read off
+  // the main thread.
+  template <class Work>
+  static void onMainThread(std::thread::id mainThread, rt::Handle<VexaAdmobAdsManager> manager,
+                           Work work) {
+    if (std::this_thread::get_id() != mainThread)
+      return queued(std::move(manager), std::move(work));
+    if (VexaAdmobAdsManager* m = manager.get()) work(*m);
   }
   // Calls the stored reward callback, if one is stored. Main thread.
   static void grantReward();

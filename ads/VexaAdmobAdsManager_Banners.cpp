@@ -206,21 +206,16 @@ template <class Entry>
 void VexaAdmobAdsManager::attachSmallHandlers(const SmallSlot<Entry>& slot, BannerView& view,
                                               bool medium) {
   const int index = slot.index;
-  view.onBannerAdLoaded([h = self(), index, medium] {
-    VexaAdmobAdsManager* m = h.get();
-    if (!m) return;
-    m->withSmallSlot(index, [&](const auto& s) {
-      auto shown = (medium ? s.mediumView : s.lowView).load();
-      Logging::Log("Banner view loaded an ad with response : " +
-                   (shown ? responseText(shown->responseInfo()) : std::string()));
-    });
+  // Network threads call these. The manager (its handle included) is read only on the main
+  // thread, where it cannot be destroyed underneath; the view calls its own handlers, so it is
+  // there to be asked for its response.
+  view.onBannerAdLoaded([h = self(), index, medium, v = &view] {
+    Logging::Log("Banner view loaded an ad with response : " + responseText(v->responseInfo()));
     queued(h, [index, medium](VexaAdmobAdsManager& mm) {
       mm.withSmallSlot(index, [&](const auto& s) { mm.smallLoaded(s, medium); });
     });
   });
   view.onBannerAdLoadFailed([h = self(), index, medium](const auto& error) {
-    VexaAdmobAdsManager* m = h.get();
-    if (!m) return;
     const std::string text = "Banner view failed to load an ad with error : " + errorText(error);
     const bool toError = medium && (index == 1 ? kFirstTexts : kSecondTexts).mediumFailureIsError;
     if (toError)
@@ -336,12 +331,8 @@ void VexaAdmobAdsManager::LoadMediumBanner() {
 
 void VexaAdmobAdsManager::attachMediumHandlers(BannerView& view, bool mediumTier) {
   const MediumBannerLowECPM entry{self(), &VexaAdmobAdsManager::LoadMediumBanner};
-  view.onBannerAdLoaded([h = self(), mediumTier] {
-    VexaAdmobAdsManager* m = h.get();
-    if (!m) return;
-    auto shown = (mediumTier ? m->MediumBannerMediumEcpm : m->MediumBannerLowEcpm).load();
-    Logging::Log("Banner view loaded an ad with response : " +
-                 (shown ? responseText(shown->responseInfo()) : std::string()));
+  view.onBannerAdLoaded([h = self(), mediumTier, v = &view] {
+    Logging::Log("Banner view loaded an ad with response : " + responseText(v->responseInfo()));
     queued(h, [mediumTier](VexaAdmobAdsManager& mm) { mm.mediumLoaded(mediumTier); });
   });
   view.onBannerAdLoadFailed([h = self(), mediumTier](const auto& error) {

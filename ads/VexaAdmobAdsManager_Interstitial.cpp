@@ -23,9 +23,11 @@ void VexaAdmobAdsManager::LoadInterstitialAd() {
     iAdStatus = AdsLoadingStatus::Loading;
     AdNetworks::primary().loadInterstitial(
         ids().Intersitial, request,
-        [h = self()](std::shared_ptr<rt::ads::InterstitialAd> ad,
-                     const std::optional<rt::ads::AdError>& error) {
-          if (VexaAdmobAdsManager* m = h.get()) m->onInterstitialLoaded(ad, error);
+        [h = self(), main = std::this_thread::get_id()](
+            std::shared_ptr<rt::ads::InterstitialAd> ad,
+            const std::optional<rt::ads::AdError>& error) {
+          onMainThread(main, h,
+                       [ad, error](VexaAdmobAdsManager& m) { m.onInterstitialLoaded(ad, error); });
         });
   } else if (VantorAds) {
     Admob_LogHelper::LogGAEvent("Load_Vantor_Int");

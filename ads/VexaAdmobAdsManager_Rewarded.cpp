@@ -36,12 +36,13 @@ void VexaAdmobAdsManager::LoadRewardedVideo() {
     Admob_LogHelper::LogSender(AdmobEvents::LoadRewardedVideo_High_Ecpm);
     const rt::ads::AdRequest request;
     rAdStatus = AdsLoadingStatus::Loading;
-    AdNetworks::primary().loadRewarded(ids().RewardedVideo, request,
-                                       [h = self()](std::shared_ptr<rt::ads::RewardedAd> ad,
-                                                    const std::optional<rt::ads::AdError>& error) {
-                                         if (VexaAdmobAdsManager* m = h.get())
-                                           m->onRewardedLoaded(ad, error);
-                                       });
+    AdNetworks::primary().loadRewarded(
+        ids().RewardedVideo, request,
+        [h = self(), main = std::this_thread::get_id()](
+            std::shared_ptr<rt::ads::RewardedAd> ad, const std::optional<rt::ads::AdError>& error) {
+          onMainThread(main, h,
+                       [ad, error](VexaAdmobAdsManager& m) { m.onRewardedLoaded(ad, error); });
+        });
   } else if (VantorRewarded) {
     // Nobody listens to this load: the slot learns of the fallback ad only when it is shown.
     AdNetworks::fallback().load(ids().Vantor_RewardedVideo);
@@ -147,9 +148,12 @@ void VexaAdmobAdsManager::LoadRewardedInterstitial() {
   riAdStatus = AdsLoadingStatus::Loading;
   AdNetworks::primary().loadRewardedInterstitial(
       ids().RewardedInt, request,
-      [h = self()](std::shared_ptr<rt::ads::RewardedInterstitialAd> ad,
-                   const std::optional<rt::ads::AdError>& error) {
-        if (VexaAdmobAdsManager* m = h.get()) m->onRewardedInterstitialLoaded(ad, error);
+      [h = self(), main = std::this_thread::get_id()](
+          std::shared_ptr<rt::ads::RewardedInterstitialAd> ad,
+          const std::optional<rt::ads::AdError>& error) {
+        onMainThread(main, h, [ad, error](VexaAdmobAdsManager& m) {
+          m.onRewardedInterstitialLoaded(ad, error);
+        });
       });
 }
 
@@ -212,8 +216,8 @@ void VexaAdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate _delegat
   Admob_LogHelper::LogSender(AdmobEvents::ShowRewardedInterstitialAd_H_ECPM);
   auto ad = rewardedInterstitialAd.load();
   if (!ad || !rewardedInterstitialHighECPMLoaded) return;
-  ad->show([h = self()](const rt::ads::Reward& reward) {
-    if (VexaAdmobAdsManager* m = h.get()) m->userEarnedRewardCallback(reward);
+  ad->show([h = self(), main = std::this_thread::get_id()](const rt::ads::Reward& reward) {
+    onMainThread(main, h, [reward](VexaAdmobAdsManager& m) { m.userEarnedRewardCallback(reward); });
   });
 }
 

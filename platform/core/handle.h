@@ -6,6 +6,7 @@
 // the rest of the frame in which destroy was asked for.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <memory>
@@ -15,14 +16,18 @@ namespace rt {
 
 class Object;
 
+// The target is atomic so that reading a handle on another thread is not a data race. It is no
+// licence to use the object there: the main thread may destroy it the moment after. Callbacks
+// from other threads carry their handles to the main-thread queue and read them there.
 struct Anchor {
-  Object* target = nullptr;
+  explicit Anchor(Object* o) : target(o) {}
+  std::atomic<Object*> target;
 };
 
 class Object {
  public:
-  Object() : anchor_(std::make_shared<Anchor>(Anchor{this})) {}
-  virtual ~Object() { anchor_->target = nullptr; }
+  Object() : anchor_(std::make_shared<Anchor>(this)) {}
+  virtual ~Object() { anchor_->target.store(nullptr, std::memory_order_release); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
@@ -45,7 +50,10 @@ class Handle {
   template <class U>
   requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& o) : Handle(o.get()) {}
 
-  T* get() const { return anchor_ && anchor_->target ? static_cast<T*>(anchor_->target) : nullptr; }
+  T* get() const {
+    Object* o = anchor_ ? anchor_->target.load(std::memory_order_acquire) : nullptr;
+    return static_cast<T*>(o);
+  }
   T* operator->() const {
     T* p = get();
     assert(p && "dereferencing an empty handle");
