@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/core/log.h"
+#include "platform/store/sqlite_store.h"
 
 namespace rt {
 namespace {
@@ -42,11 +43,34 @@ std::unique_ptr<SqliteAnalytics> SqliteAnalytics::open(const std::filesystem::pa
   sink->runId_ = newRunId();
   sink->label_ = file.empty() ? std::string("memory") : file.string();
   std::string error;
-  if (!sink->setUp(file, error)) sink->fail("cannot open: " + error);
+  bool corrupt = false;
+  if (sink->setUp(file, error, corrupt)) return sink;
+  if (corrupt) {
+    // Like the preference store: a file that is not a database is kept for a look, and a fresh
+    // one takes its place, so one broken file does not drop the events of every later run.
+    sink->close();
+    std::filesystem::path moved;
+    std::string why;
+    if (moveAsideCorrupt(file, moved, why)) {
+      Log::error("analytics '" + sink->label_ + "' is not a valid events file (" + error +
+                 "); moved it to '" + moved.string() + "' and started a fresh one");
+      if (sink->setUp(file, error, corrupt)) return sink;
+    } else {
+      error += "; could not move it aside: " + why;
+    }
+  }
+  sink->fail("cannot open: " + error);
   return sink;
 }
 
-bool SqliteAnalytics::setUp(const std::filesystem::path& file, std::string& error) {
+void SqliteAnalytics::close() {
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+bool SqliteAnalytics::setUp(const std::filesystem::path& file, std::string& error, bool& corrupt) {
   const std::string name = file.empty() ? std::string(":memory:") : file.string();
   int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
@@ -58,6 +82,8 @@ bool SqliteAnalytics::setUp(const std::filesystem::path& file, std::string& erro
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kInsert, -1, &insert_, nullptr);
   if (rc == SQLITE_OK) return true;
   error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  const int primary = (db_ ? sqlite3_extended_errcode(db_) : rc) & 0xff;
+  corrupt = !file.empty() && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT);
   return false;
 }
 

@@ -47,7 +47,9 @@ class SqliteAnalytics final : public AnalyticsService {
 
  private:
   SqliteAnalytics() = default;
-  bool setUp(const std::filesystem::path& file, std::string& error);
+  // `corrupt`: the file is there but is no SQLite database.
+  bool setUp(const std::filesystem::path& file, std::string& error, bool& corrupt);
+  void close();
   void fail(const std::string& what);
 
   mutable std::mutex mutex_;

@@ -88,8 +88,10 @@ std::string utcStamp() {
   return buf;
 }
 
-// Renames `file` (and its -wal/-shm/-journal, so a fresh store never replays them) aside.
-bool moveAside(const std::filesystem::path& file, std::filesystem::path& moved, std::string& err) {
+}  // namespace
+
+bool moveAsideCorrupt(const std::filesystem::path& file, std::filesystem::path& moved,
+                      std::string& err) {
   namespace fs = std::filesystem;
   const std::string base = file.string() + ".corrupt-" + utcStamp();
   moved = base;
@@ -108,8 +110,6 @@ bool moveAside(const std::filesystem::path& file, std::filesystem::path& moved, 
   }
   return true;
 }
-
-}  // namespace
 
 SqliteStore::SqliteStore(std::filesystem::path file, SqliteOptions opts)
     : file_(std::move(file)), opts_(opts), owner_(std::this_thread::get_id()) {}
@@ -131,7 +131,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
   if (corrupt) {
     std::filesystem::path moved;
     std::string err;
-    if (moveAside(file, moved, err)) {
+    if (moveAsideCorrupt(file, moved, err)) {
       Log::error("prefs: " + quoted(file) + " is not a valid preference store (" + reason +
                  "); moved it to " + quoted(moved) + " and started a fresh store");
       if (s->tryOpen(corrupt, reason)) return s;

@@ -101,6 +101,11 @@ class SqliteStore final : public PrefStore {
   static int onCommit(void* self);
 };
 
+// Renames a broken SQLite `file` to "<file>.corrupt-<UTC timestamp>" (its -wal/-shm/-journal
+// beside it, so a fresh file never replays them); false with `err` when it cannot.
+bool moveAsideCorrupt(const std::filesystem::path& file, std::filesystem::path& moved,
+                      std::string& err);
+
 // The store the runtime uses: SqliteStore::open(file) as a PrefStore.
 std::unique_ptr<PrefStore> openSqliteStore(const std::filesystem::path& file);
 
