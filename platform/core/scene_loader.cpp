@@ -206,12 +206,14 @@ class Builder {
     const Value* nameV = desc.find("name");
     std::string name = nameV && nameV->isString() ? nameV->asString() : std::string();
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    for (auto& [k, _] : desc.asMap())
+    for (auto& entry : desc.asMap()) {
+      const std::string& k = entry.first;  // a plain name: clang 14 cannot capture a binding
       if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* x) { return k == x; }) ==
           std::end(kKeys)) {
         fail(path, "unknown key \"" + k + "\"");
         return nullptr;
       }
+    }
     if (nameV && !nameV->isString()) {
       fail(path, "name: expected a string");
       return nullptr;
