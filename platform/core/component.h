@@ -90,6 +90,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class ComponentRegistry;
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
@@ -99,6 +100,9 @@ class Component : public Object {
   bool liveEnabled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyed_ = false;    // onDestroy delivered
   int hookSlot_[3] = {-1, -1, -1};
+  int32_t regBucket_ = -1;  // where the engine's class index keeps it; -1 while not attached
+  uint32_t regSlot_ = 0;
+  uint64_t serial_ = 0;  // order of attaching, engine-wide
 };
 
 }  // namespace rt

@@ -191,8 +191,10 @@ Component* Engine::attachComponent(GameObject* object, std::unique_ptr<Component
                                    const TypeInfo& type) {
   c->owner_ = object;
   c->type_ = &type;
+  c->serial_ = nextComponent_++;
   Component* raw = c.get();
   object->components_.push_back(std::move(c));
+  registry_.add(raw);
   if (object->live_) enableComponent(raw);
   return raw;
 }
@@ -213,6 +215,8 @@ void Engine::refreshLive(GameObject* o, bool parentLive) {
   bool live = parentLive && o->activeSelf_ && !o->held_;
   if (live == o->live_) return;
   o->live_ = live;
+  if (live)
+    for (auto& c : o->components_) registry_.shown(c.get());
   // Index loops and re-checks: a hook may show, hide, add or destroy while we walk.
   for (size_t i = 0; i < o->components_.size(); ++i) {
     if (o->live_ != live) return;
@@ -293,6 +297,7 @@ void Engine::flushDestroys() {
         }
         scheduler_->stopAll(c);
         removeHooks(c);
+        registry_.remove(c);
         auto& list = o->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                    list.end());
@@ -329,6 +334,7 @@ void Engine::destroyNow(GameObject* object) {
     for (auto& c : o->components_) {
       scheduler_->stopAll(c.get());
       removeHooks(c.get());
+      registry_.remove(c.get());
     }
   if (object->parent_) {
     auto& sib = object->parent_->children_;
@@ -347,11 +353,7 @@ std::vector<GameObject*> Engine::roots() const {
 }
 
 Component* Engine::findFirst(const TypeInfo& type, bool includeHidden) const {
-  for (auto& o : objects_) {
-    if (!includeHidden && !o->live_) continue;
-    if (Component* c = findComponentOfType(o.get(), type)) return c;
-  }
-  return nullptr;
+  return registry_.first({&type, nullptr}, includeHidden);
 }
 
 GameObject* Engine::find(std::string_view path) const {

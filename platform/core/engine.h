@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/math.h"
@@ -80,11 +81,17 @@ class Engine {
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   std::vector<GameObject*> roots() const;
 
-  // The first live object of class T in creation order (survivors included).
+  // The first live object of class T in creation order (survivors included), and its first T.
+  // These read the engine's index of components by class: a lookup, and a walk over T alone.
   template <class T>
   T* findFirst(bool includeHidden = false) const;
   template <class T>
   std::vector<T*> findAll(bool includeHidden = false) const;
+  // Each live T in the order of findAll, without a list; `visit(T*)` returning true stops.
+  // A visit must not add components or make objects (destroying is deferred, so it may destroy).
+  template <class T, class F>
+  void visitAll(F&& visit, bool includeHidden = false) const;
+  // By the type records alone (a scene file's class names).
   Component* findFirst(const TypeInfo& type, bool includeHidden = false) const;
   // By object path from a root ("Canvas/Panel/Start"), live or not.
   GameObject* find(std::string_view path) const;
@@ -148,7 +155,9 @@ class Engine {
   std::filesystem::path assetDir_;
   std::vector<std::string> buildList_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  ComponentRegistry registry_;
   uint64_t nextCreation_ = 0;
+  uint64_t nextComponent_ = 0;
   std::vector<Handle<Component>> startQueue_;
   std::vector<Component*> hooks_[3];
   size_t hookHoles_[3] = {0, 0, 0};
@@ -185,24 +194,41 @@ class Engine {
   void forget(GameObject* object);
 };
 
+namespace detail {
+template <class T>
+T* asFound(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* Engine::findFirst(bool includeHidden) const {
-  for (auto& o : objects_) {
-    if (!includeHidden && !o->live()) continue;
-    if (auto* t = o->getComponent<T>()) return t;
-  }
-  return nullptr;
+  Component* c = registry_.first(ComponentRegistry::queryFor<T>(), includeHidden);
+  return c ? detail::asFound<T>(c) : nullptr;
 }
 
 template <class T>
 std::vector<T*> Engine::findAll(bool includeHidden) const {
   std::vector<T*> out;
-  for (auto& o : objects_) {
-    if (!includeHidden && !o->live()) continue;
-    for (auto& c : o->components())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  }
+  registry_.each(ComponentRegistry::queryFor<T>(), includeHidden,
+                 [&](Component* c) { out.push_back(detail::asFound<T>(c)); });
   return out;
+}
+
+template <class T, class F>
+void Engine::visitAll(F&& visit, bool includeHidden) const {
+  registry_.each(ComponentRegistry::queryFor<T>(), includeHidden, [&](Component* c) {
+    T* t = detail::asFound<T>(c);
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, T*>, bool>)
+      return visit(t);
+    else {
+      visit(t);
+      return false;
+    }
+  });
 }
 
 // Short forms for scripts.

@@ -146,7 +146,7 @@ T* GameObject::addComponent(Args&&... args) {
 template <class T>
 T* GameObject::getComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = componentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -165,7 +165,7 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeHidden) const {
   auto walk = [&](auto& self, const GameObject* o) -> void {
     if (!includeHidden && !o->live_) return;
     for (auto& c : o->components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = componentAs<T>(c.get())) out.push_back(t);
     for (auto* ch : o->children_) self(self, ch);
   };
   walk(walk, this);

@@ -88,6 +88,23 @@ bool TypeInfo::isA(const TypeInfo& other) const {
   return false;
 }
 
+bool TypeInfo::is(const TypeInfo& want, CastCheck cast, const Component& sample) const {
+  if (isA(want)) return true;
+  if (!cast) return false;
+  const auto key = reinterpret_cast<uintptr_t>(&want);
+  for (auto& slot : castAnswers_) {
+    uintptr_t seen = slot.load(std::memory_order_acquire);
+    if (seen == 0) {
+      const bool yes = cast(&sample);
+      uintptr_t expected = 0;
+      if (slot.compare_exchange_strong(expected, key | (yes ? 1u : 0u))) return yes;
+      seen = expected;  // another thread took the slot first
+    }
+    if ((seen & ~uintptr_t{1}) == key) return (seen & 1u) != 0;
+  }
+  return cast(&sample);  // more classes asked about than kept: ask each time
+}
+
 std::vector<const FieldInfo*> TypeInfo::allFields() const {
   std::vector<const TypeInfo*> chain;
   for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);

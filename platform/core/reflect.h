@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +67,13 @@ struct RoutineInfo {
   std::function<Routine(Component&)> make;
 };
 
+// Whether a component is a given class, by the language's own cast.
+using CastCheck = bool (*)(const Component*);
+template <class T>
+bool castsTo(const Component* c) {
+  return dynamic_cast<const T*>(c) != nullptr;
+}
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
@@ -82,8 +90,17 @@ struct TypeInfo {
   const OpInfo* op(std::string_view n) const;
   const RoutineInfo* routine(std::string_view n) const;
   bool isA(const TypeInfo& other) const;
+  // Whether `sample`, a component of exactly this class, is a `want`: by the base chain first,
+  // then by `cast`, whose answer is kept for the pair of classes (a record may name a base
+  // farther up than the class's own, and a class nobody registered has no base at all). Safe from
+  // any thread.
+  bool is(const TypeInfo& want, CastCheck cast, const Component& sample) const;
   // Every field, base classes first.
   std::vector<const FieldInfo*> allFields() const;
+
+ private:
+  // The cast's answers: the wanted record's address, with its lowest bit set for "yes".
+  mutable std::array<std::atomic<uintptr_t>, 8> castAnswers_{};
 };
 
 class Registry {
@@ -209,6 +226,16 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 // Reference to a component: written in files as the path of its object.
 GameObject* decodeObjectPath(const Value& v, DecodeContext& ctx, bool& isNull);
 Component* findComponentOfType(GameObject* o, const TypeInfo& type);
+
+// `c` as a T, or null: the type records answer first, so a miss seldom costs the language's cast.
+template <class T>
+T* componentAs(Component* c) {
+  if (!c->type().is(typeOf<T>(), &castsTo<T>, *c)) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);
+}
 Value encodeComponentRef(const Component* c);
 
 template <class T>
@@ -427,6 +454,9 @@ class TypeBuilder {
 // Fills a class's TypeInfo and adds it to the registry at start-up.
 template <class T, class Base>
 struct AutoRegister {
+  // The base chain is trusted for casts: it may skip a class, never name one that is not a base.
+  static_assert(std::is_void_v<Base> || std::is_base_of_v<Base, T>,
+                "RT_REFLECT names a base class that the class does not derive from");
   AutoRegister(const char* name, void (*describe)(TypeBuilder<T>&)) {
     TypeInfo& ti = TypeSlot<T>::info();
     ti.name = name;

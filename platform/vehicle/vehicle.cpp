@@ -77,9 +77,7 @@ void CarController::build() {
 
 void CarController::readPlayerInput() {
   bool gas = Input::held("throttle");
-  if (!gas)
-    for (GasPedal* p : Engine::get().findAll<GasPedal>())
-      if (p->pressed) gas = true;
+  if (!gas) Engine::get().visitAll<GasPedal>([&](GasPedal* p) { return gas = p->pressed; });
   bool brake = Input::held("brake");
   float fwd = forwardSpeedKmh();
   throttleInput = gas ? 1.0f : 0.0f;
@@ -189,19 +187,25 @@ void CarController::onDestroy() {
   vehicle_ = {};
 }
 
+namespace {
+// A walk over the cars alone (the engine indexes components by class), cheap every frame.
+CarController* firstPlayerDriven() {
+  CarController* found = nullptr;
+  Engine::get().visitAll<CarController>([&](CarController* c) {
+    if (c->playerControlled) found = c;
+    return found != nullptr;
+  });
+  return found;
+}
+}  // namespace
+
 CarController* findPlayerCar() {
-  CarController* any = nullptr;
-  for (CarController* c : Engine::get().findAll<CarController>()) {
-    if (c->playerControlled) return c;
-    if (!any) any = c;
-  }
-  return any;
+  CarController* player = firstPlayerDriven();
+  return player ? player : Engine::get().findFirst<CarController>();
 }
 
 CarController* Dashboard::playerCar() const {
-  for (CarController* c : Engine::get().findAll<CarController>())
-    if (c->playerControlled) return c;
-  return nullptr;
+  return firstPlayerDriven();
 }
 
 void ChaseCamera::nextView() {
@@ -218,13 +222,8 @@ void ChaseCamera::update() {
 
 void ChaseCamera::lateUpdate() {
   GameObject* t = target.get();
-  if (!t) {
-    for (CarController* c : Engine::get().findAll<CarController>())
-      if (c->playerControlled) {
-        t = &c->gameObject();
-        break;
-      }
-  }
+  if (!t)
+    if (CarController* c = firstPlayerDriven()) t = &c->gameObject();
   if (!t) return;
   Transform& me = transform();
   const Transform& tt = t->transform();
