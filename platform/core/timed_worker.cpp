@@ -27,7 +27,10 @@ void TimedWorker::scheduleLocked(double delay, std::function<void()> fn) {
 void TimedWorker::advanceTo(double seconds) {
   std::unique_lock lock(mutex);
   if (seconds > now) now = seconds;
-  due_.merge(incoming_);
+  if (!incoming_.empty()) due_.merge(incoming_);
+  // Nothing has fallen due: the worker sleeps on and the frame goes on at once.
+  if (!busy_ && nothingDueLocked()) return;
+  ++wakes_;
   wake_.notify_all();
   // A callback that never returns (a game bug) must not freeze the frame for good.
   const bool delivered = idle_.wait_for(lock, kDeliveryWarning,

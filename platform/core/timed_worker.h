@@ -33,8 +33,11 @@ class TimedWorker {
   // Expects `mutex` held; does nothing once stopping.
   void scheduleLocked(double delay, std::function<void()> fn);
   // Moves the clock (never back), releases what was scheduled since the last call and waits
-  // until all that is due has run; after 2 s it logs an error and returns all the same.
+  // until all that is due has run; after 2 s it logs an error and returns all the same. With
+  // nothing due it neither wakes the worker nor waits.
   void advanceTo(double seconds);
+  // How many times advanceTo() has woken the worker; read under `mutex`.
+  uint64_t wakesLocked() const { return wakes_; }
   // Stops and joins the worker; callbacks not yet run are dropped (released off the lock, since
   // what they hold may hold the service). Safe to call twice. A class built on this one calls it
   // before its own members go: the destructor here runs after theirs.
@@ -52,6 +55,7 @@ class TimedWorker {
   Timed due_;       // released to the worker: delivered once their time has come
   Timed incoming_;  // made since the last advanceTo, held back until the next one
   uint64_t nextSeq_ = 0;
+  uint64_t wakes_ = 0;
   std::thread worker_;
 };
 
