@@ -43,10 +43,12 @@ void toScripts(GameObject* o, F&& call) {
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
   gCurrent = this;
+  engine_.watchMoves(true);
 }
 
 PhysicsSystem::~PhysicsSystem() {
   if (gCurrent == this) gCurrent = nullptr;
+  engine_.watchMoves(false);
   // Components that outlive the system must not reach into a dead world.
   for (auto& [_, h] : colliders_)
     if (Collider* c = h.get()) c->id_ = {};
@@ -132,7 +134,7 @@ void PhysicsSystem::bodyDestroyed(Rigidbody* b) {
 
 void PhysicsSystem::markSubtreeDirty(GameObject* o) {
   for (auto& c : o->components())
-    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->isActiveAndEnabled())
+    if (auto* col = componentAs<Collider>(c.get()); col && col->isActiveAndEnabled())
       dirty_.emplace_back(col);
   for (GameObject* k : o->children()) markSubtreeDirty(k);
 }
@@ -177,21 +179,27 @@ void PhysicsSystem::syncIn() {
   dirty_.clear();
   for (auto& h : dirty)
     if (Collider* c = h.get(); c && c->isActiveAndEnabled()) place(c);
-  for (auto& [_, h] : bodies_) {
-    Rigidbody* b = h.get();
-    if (!b || !b->isActiveAndEnabled() || !world_.alive(b->id_)) continue;
-    const Transform& t = b->transform();
-    if (t.version() != b->syncedVersion_) {  // a script moved it: physics follows
-      world_.setPosition(b->id_, t.position());
-      world_.setRotation(b->id_, t.rotation());
-      b->syncedVersion_ = t.version();
+  // Only what moved since the last step, and what hangs below it: still scenery costs nothing.
+  engine_.takeMoved(moved_);
+  for (GameObject* o : moved_) followMoves(o);
+}
+
+void PhysicsSystem::followMoves(GameObject* o) {
+  for (auto& comp : o->components()) {
+    if (auto* b = componentAs<Rigidbody>(comp.get())) {
+      if (!b->isActiveAndEnabled() || !world_.alive(b->id_)) continue;
+      const Transform& t = b->transform();
+      if (t.version() != b->syncedVersion_) {  // a script moved it: physics follows
+        world_.setPosition(b->id_, t.position());
+        world_.setRotation(b->id_, t.rotation());
+        b->syncedVersion_ = t.version();
+      }
+    } else if (auto* c = componentAs<Collider>(comp.get())) {
+      if (c->body_ || !c->isActiveAndEnabled() || !world_.alive(c->id_)) continue;
+      if (c->transform().version() != c->syncedVersion_) place(c);
     }
   }
-  for (auto& [_, h] : colliders_) {
-    Collider* c = h.get();
-    if (!c || c->body_ || !c->isActiveAndEnabled() || !world_.alive(c->id_)) continue;
-    if (c->transform().version() != c->syncedVersion_) place(c);
-  }
+  for (GameObject* k : o->children()) followMoves(k);
 }
 
 // ---- After the step ----

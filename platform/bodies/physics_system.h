@@ -50,11 +50,13 @@ class PhysicsSystem : public System {
   std::unordered_map<uint64_t, Handle<Collider>> colliders_;
   std::unordered_map<uint64_t, Handle<Rigidbody>> bodies_;
   std::vector<Handle<Collider>> dirty_;
+  std::vector<GameObject*> moved_;  // this step's list from the engine, kept for its memory
   uint64_t nextKey_ = 1;
   size_t steps_ = 0;
 
   void place(Collider* c);
   void syncIn();
+  void followMoves(GameObject* o);
   void syncOut();
   void dispatch();
   void markSubtreeDirty(GameObject* o);

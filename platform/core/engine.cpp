@@ -340,6 +340,8 @@ void Engine::destroyNow(GameObject* object) {
     auto& sib = object->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), object), sib.end());
   }
+  if (std::any_of(tree.begin(), tree.end(), [](GameObject* o) { return o->moveNoted_; }))
+    std::erase_if(moved_, [&](GameObject* o) { return doomed.count(o) > 0; });
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [&](auto& p) { return doomed.count(p.get()) > 0; }),
                  objects_.end());
@@ -381,6 +383,25 @@ void Engine::release(GameObject* root) {
   unhold(unhold, root);
   // Wakes and enables the tree in scene order, parents before children.
   refreshLive(root, root->parent_ ? root->parent_->live_ : true);
+}
+
+void Engine::watchMoves(bool on) {
+  watchMoves_ = on;
+  if (on) return;
+  for (GameObject* o : moved_) o->moveNoted_ = false;
+  moved_.clear();
+}
+
+void Engine::noteMoved(GameObject* object) {
+  if (!watchMoves_ || object->moveNoted_) return;
+  object->moveNoted_ = true;
+  moved_.push_back(object);
+}
+
+void Engine::takeMoved(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (GameObject* o : out) o->moveNoted_ = false;
 }
 
 void Engine::addSystem(System* system) {

@@ -151,11 +151,20 @@ class Engine {
   void destroyNow(GameObject* object);
   std::shared_ptr<SceneData> templateData(std::string_view name) const;
 
+  // ---- Moved objects, for physics ----
+  // While watched, every object whose transform changes is listed once until the list is taken;
+  // a moved parent stands for its whole tree. Objects destroyed meanwhile leave the list.
+  void watchMoves(bool on);
+  void noteMoved(GameObject* object);
+  void takeMoved(std::vector<GameObject*>& out);
+
  private:
   std::filesystem::path assetDir_;
   std::vector<std::string> buildList_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   ComponentRegistry registry_;
+  std::vector<GameObject*> moved_;
+  bool watchMoves_ = false;
   uint64_t nextCreation_ = 0;
   uint64_t nextComponent_ = 0;
   std::vector<Handle<Component>> startQueue_;

@@ -10,6 +10,7 @@ namespace rt {
 
 void Transform::touch() {
   ++version_;
+  if (!owner_->moveNoted_ && Engine::exists()) Engine::get().noteMoved(owner_);
 }
 
 uint64_t Transform::version() const {
@@ -139,6 +140,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   if (keepWorldPose) {
     transform_.setPosition(wp);
     transform_.setRotation(wr);
+  } else {
+    transform_.touch();  // the world pose went with the new parent
   }
   if (Engine::exists()) Engine::get().objectActiveChanged(this);
 }

@@ -52,7 +52,7 @@ class Transform {
   Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
 
   // Raised on every change of this transform or an ancestor's, so physics can tell a script moved
-  // it.
+  // it. A change also puts the object on the engine's list of moved objects (Engine::takeMoved).
   uint64_t version() const;
 
   GameObject& gameObject() const { return *owner_; }
@@ -63,6 +63,7 @@ class Transform {
   Quat rot_{};
   Vec3 scale_{1, 1, 1};
   uint64_t version_ = 0;
+  friend class GameObject;
   void touch();
 };
 
@@ -122,7 +123,8 @@ class GameObject : public Object {
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool live_ = false;
-  bool held_ = false;  // being built by the loader: not live until released
+  bool held_ = false;       // being built by the loader: not live until released
+  bool moveNoted_ = false;  // on the engine's list of objects moved since physics last looked
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Transform transform_;

@@ -150,5 +150,70 @@ TEST_F(Bodies, TimeScaleZeroFreezesBodiesAndContacts) {
   Time::setTimeScale(1);
 }
 
+// Physics follows only what moved, so every way a script can move scenery must reach it: the
+// volume's own transform, a parent's or a grandparent's, a new parent without keeping the pose,
+// each after a long still spell. The volume is moved onto a car standing still.
+TEST_F(Bodies, ScenerySeesEveryWayAScriptMovesIt) {
+  enum class How { Own, Parent, Grandparent, NewParent };
+  for (How how : {How::Own, How::Parent, How::Grandparent, How::NewParent}) {
+    GameObject* top = engine.createObject("Top");
+    GameObject* mid = engine.createObject("Mid", top);
+    GameObject* v = volume("V", {0, 0, 0}, {4, 4, 4});
+    v->setParent(mid, /*keepWorldPose=*/false);
+    top->transform().setPosition({0, 0, 100});
+    GameObject* elsewhere = engine.createObject("Elsewhere");
+    elsewhere->transform().setPosition({0, 0, 40});
+    auto* heard = v->addComponent<Listener>();
+    GameObject* c = car({0, 0, 40});
+    stepsOf(30);  // long enough for anything unmoved to be left alone
+    ASSERT_TRUE(heard->heard.empty());
+    switch (how) {
+      case How::Own:
+        v->transform().setPosition({0, 0, 40});
+        break;
+      case How::Parent:
+        mid->transform().setLocalPosition({0, 0, -60});
+        break;
+      case How::Grandparent:
+        top->transform().setPosition({0, 0, 40});
+        break;
+      case How::NewParent:
+        v->setParent(elsewhere, /*keepWorldPose=*/false);
+        break;
+    }
+    stepsOf(2);
+    EXPECT_EQ(heard->heard, (std::vector<std::string>{"enter Player"})) << static_cast<int>(how);
+    // Away and back: a volume put somewhere anew starts over with the car inside it.
+    Vec3 at = v->transform().position();
+    v->transform().setPosition({0, 0, -100});
+    stepsOf(2);
+    v->transform().setPosition(at);
+    stepsOf(2);
+    EXPECT_EQ(heard->heard, (std::vector<std::string>{"enter Player", "enter Player"}))
+        << static_cast<int>(how);
+    engine.destroy(top);
+    engine.destroy(elsewhere);
+    engine.destroy(c);
+    engine.runFrame(0);
+  }
+}
+
+TEST_F(Bodies, ABodyAScriptPutsSomewhereElseGoesThereAndAMovedOneThatIsDestroyedIsForgotten) {
+  auto* v = volume("V", {0, 0, 60}, {4, 4, 4})->addComponent<Listener>();
+  GameObject* c = car({0, 0, 0});
+  stepsOf(5);
+  c->transform().setPosition({0, 0, 60});  // a script teleports the car
+  stepsOf(2);
+  EXPECT_EQ(v->heard, (std::vector<std::string>{"enter Player"}));
+  EXPECT_NEAR(c->transform().position().z, 60.0f, 0.01f) << "physics keeps it where it was put";
+  // Moved, then gone before the next step: the step must not reach for it.
+  GameObject* doomed = volume("Doomed", {0, 0, 0}, {1, 1, 1});
+  stepsOf(1);
+  doomed->transform().setPosition({0, 0, 1});
+  engine.destroyNow(doomed);
+  stepsOf(2);
+  EXPECT_EQ(v->heard, (std::vector<std::string>{"enter Player"}));
+}
+
 }  // namespace
 }  // namespace rt
