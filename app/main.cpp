@@ -1,5 +1,6 @@
 // roadtest: the game. Opens a window where there is a display and the front end is built;
 // otherwise, or with --headless, runs the same game without drawing.
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -15,8 +16,10 @@
 #include "platform/store/data_dir.h"
 #include "platform/store/prefs.h"
 #include "platform/store/sqlite_store.h"
+#include "start_timing.h"
 
 #ifdef ROADTEST_HAS_FRONTEND
+#include "front_end.h"
 #include "platform/sdl/frontend.h"
 #endif
 
@@ -43,7 +46,8 @@ int examine(rt::Engine& engine, const std::string& what, const std::string& brea
   if (window) {
     std::string first = session.beginInWindow();
     if (first.empty()) return session.status();
-    if (rt::runWindow(engine, first, "", o.screenshot, o.after)) return session.status();
+    if (roadtest::frontEnd()->runWindow(engine, first, "", o.screenshot, o.after, {}))
+      return session.status();
     // No window after all (nothing was played yet): the same runs, headless.
   }
 #else
@@ -83,6 +87,7 @@ int runHeadless(rt::Engine& engine, const roadtest::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   roadtest::Options o = roadtest::parseOptions(argc, argv);
   if (o.help || !o.error.empty()) {
     if (!o.error.empty()) std::cerr << "roadtest: " << o.error << "\n";
@@ -101,15 +106,19 @@ int main(int argc, char** argv) {
   {
     rt::Engine engine;
     rt::EngineSystems systems(engine);
+    std::optional<roadtest::StartTiming> timing;
+    if (o.timing) timing.emplace(engine, started);
     bool window = !o.headless && haveDisplay();
 #ifdef ROADTEST_HAS_FRONTEND
+    // Without its module (not built, or its libraries missing) there is no window to open.
+    if (window && !roadtest::frontEnd()) window = false;
     if (window && o.examine && o.scenario.empty()) {
       status = examine(engine, *o.examine, o.breakRule, true, o);
     } else if (window) {
       // A display that cannot open a window (no OpenGL 3.3, a dead X server): the headless game.
-      std::optional<int> shown =
-          rt::runWindow(engine, o.scene, o.scenario, o.screenshot, o.after,
-                        [&engine](rt::ScenarioRunner& r) { exam::addExamineCommand(r, engine); });
+      std::optional<int> shown = roadtest::frontEnd()->runWindow(
+          engine, o.scene, o.scenario, o.screenshot, o.after,
+          [&engine](rt::ScenarioRunner& r) { exam::addExamineCommand(r, engine); });
       if (shown)
         status = *shown;
       else

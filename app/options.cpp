@@ -20,6 +20,8 @@ const char* usageText() {
          "  --screenshot FILE     window: write a PNG after --after seconds, then quit\n"
          "  --after SECONDS       when to take the screenshot (default 3)\n"
          "  --quiet               no debug lines on stderr\n"
+         "  --timing              at the first frame, print the start-up time and the number of\n"
+         "                        shared libraries loaded (on stderr)\n"
          "  --examine [LEVEL|all] the driving examiner plays the level (default: all) and prints\n"
          "                        its judgement; exit status 0 when every run passed. Each run\n"
          "                        keeps its preferences in memory: the store is not touched\n"
@@ -53,6 +55,8 @@ Options parseOptions(int argc, char** argv) {
       o.freshStore = true;
     else if (a == "--quiet")
       o.quiet = true;
+    else if (a == "--timing")
+      o.timing = true;
     else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--scene") {

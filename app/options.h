@@ -11,6 +11,7 @@ struct Options {
   bool headless = false;
   bool freshStore = false;  // an in-memory store: nothing read, nothing kept
   bool quiet = false;       // no debug lines on stderr
+  bool timing = false;      // say on stderr how long the start took, at the first frame
   std::string dataDir;
   std::string scene;
   std::string scenario;

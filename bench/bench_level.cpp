@@ -1,11 +1,13 @@
 // The real game's frame: level T1_L11 standing still and with the driving examiner at the wheel,
 // each frame timed on its own (median and 99th percentile), and the examined run's game time
 // over the wall time it took. The same again with 10,000 and 100,000 extra static props (a
-// collider and a renderer each, far off the route, before the level's own objects in the scene),
-// so that a frame cost which grows with the scenery shows. Last, the headless game started as a
+// renderer each, far off the route, before the level's own objects in the scene), so that a frame
+// cost which grows with the scenery shows; and with props that also carry a box collider, which
+// puts each into the physics world as well. Last, the headless game started as a
 // player starts it, to the first frame of the menu: milliseconds, and shared libraries loaded.
 //
-// build/release/bench/bench_level [--props N,N,...] [--standing-frames N] [--starts N]
+// build/release/bench/bench_level [--props N,N,...] [--colliders 0|1] [--standing-frames N]
+//                                 [--starts N]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +56,7 @@ Spread spread(std::vector<double> v) {
 }
 
 // The level's file with `props` static props added as one root before its own objects.
-std::string levelText(int props) {
+std::string levelText(int props, bool solid) {
   std::ifstream in(std::string(ROADTEST_ASSET_DIR) + "/scenes/" + kLevel + ".json");
   nlohmann::json scene = nlohmann::json::parse(in);
   if (props == 0) return scene.dump();
@@ -64,11 +66,10 @@ std::string levelText(int props) {
     // A field of boxes 3 m apart, a few kilometres from the town.
     float x = 4000.0f + 3.0f * static_cast<float>(i % side);
     float z = 4000.0f + 3.0f * static_cast<float>(i / side);
-    kids.push_back({{"name", "Prop" + std::to_string(i)},
-                    {"position", {x, 0.5, z}},
-                    {"scripts",
-                     {{{"class", "Renderer"}, {"mesh", "box"}, {"color", "#8d8d8d"}},
-                      {{"class", "BoxCollider"}, {"size", {1, 1, 1}}}}}});
+    nlohmann::json scripts = {{{"class", "Renderer"}, {"mesh", "box"}, {"color", "#8d8d8d"}}};
+    if (solid) scripts.push_back({{"class", "BoxCollider"}, {"size", {1, 1, 1}}});
+    kids.push_back(
+        {{"name", "Prop" + std::to_string(i)}, {"position", {x, 0.5, z}}, {"scripts", scripts}});
   }
   auto& objects = scene["objects"];
   objects.insert(objects.begin(), nlohmann::json{{"name", "Props"}, {"children", kids}});
@@ -206,33 +207,37 @@ int main(int argc, char** argv) {
   std::vector<int> props = {0, 10000, 100000};
   int standingFrames = 600;
   int starts = 20;
+  bool colliders = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--props")) props = parseList(argv[i + 1]);
     if (!std::strcmp(argv[i], "--standing-frames")) standingFrames = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--starts")) starts = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--colliders")) colliders = std::atoi(argv[i + 1]) != 0;
   }
   rt::Log::setStderrLevel(rt::LogLevel::Error);
 
   std::printf("%s, one frame at a time (µs)\n", kLevel);
-  std::printf("%8s | %9s %9s | %9s %9s | %9s %11s %s\n", "props", "stand med", "stand p99",
-              "drive med", "drive p99", "game s", "game/wall", "run");
-  std::vector<LevelFigures> all;
-  for (int n : props) {
-    const std::string text = levelText(n);
-    LevelFigures f;
-    f.standing = standing(text, standingFrames);
-    driving(text, f);
-    all.push_back(f);
-    std::printf("%8d | %9.1f %9.1f | %9.1f %9.1f | %9.1f %10.0fx %s\n", n, f.standing.median,
-                f.standing.p99, f.driving.median, f.driving.p99, f.gameSeconds, f.speedup,
-                f.passed ? "passed" : "NOT PASSED");
-    std::fflush(stdout);
-  }
-  if (all.size() > 1 && all.front().standing.median > 0 && all.front().driving.median > 0) {
-    const LevelFigures& a = all.front();
-    const LevelFigures& b = all.back();
-    std::printf("%d props against none: standing %.2fx, driving %.2fx (median)\n", props.back(),
-                b.standing.median / a.standing.median, b.driving.median / a.driving.median);
+  std::printf("%8s %-9s | %9s %9s | %9s %9s | %7s %11s %s\n", "props", "kind", "stand med",
+              "stand p99", "drive med", "drive p99", "game s", "game/wall", "run");
+  for (bool solid : {false, true}) {
+    std::vector<LevelFigures> rows;
+    for (int n : props) {
+      if (solid && (n == 0 || !colliders)) continue;
+      const std::string text = levelText(n, solid);
+      LevelFigures f;
+      f.standing = standing(text, standingFrames);
+      driving(text, f);
+      if (!solid) rows.push_back(f);
+      std::printf("%8d %-9s | %9.1f %9.1f | %9.1f %9.1f | %7.1f %10.0fx %s\n", n,
+                  solid ? "+collider" : "renderer", f.standing.median, f.standing.p99,
+                  f.driving.median, f.driving.p99, f.gameSeconds, f.speedup,
+                  f.passed ? "passed" : "NOT PASSED");
+      std::fflush(stdout);
+    }
+    if (rows.size() > 1 && rows.front().standing.median > 0 && rows.front().driving.median > 0)
+      std::printf("%d renderer props against none: standing %.2fx, driving %.2fx (median)\n",
+                  props.back(), rows.back().standing.median / rows.front().standing.median,
+                  rows.back().driving.median / rows.front().driving.median);
   }
 
   std::vector<double> first, exits;

@@ -20,4 +20,16 @@ std::optional<int> runWindow(Engine& engine, const std::string& scene, const std
                              const std::string& screenshot, double after,
                              const std::function<void(ScenarioRunner&)>& prepare = {});
 
+// The game loads the front end as a module, and only to open a window, so that the headless game
+// never loads the window, OpenGL and sound libraries. The module's one exported function,
+// kFrontEndEntry, returns this table; the game checks the version before it calls anything.
+struct FrontEndModule {
+  static constexpr int kVersion = 1;
+  int version = kVersion;
+  std::optional<int> (*runWindow)(Engine&, const std::string& scene, const std::string& scenario,
+                                  const std::string& screenshot, double after,
+                                  const std::function<void(ScenarioRunner&)>& prepare) = nullptr;
+};
+inline constexpr const char* kFrontEndEntry = "roadtest_front_end";
+
 }  // namespace rt
