@@ -8,15 +8,41 @@ namespace rt {
 
 // ---- Transform ----
 
+namespace {
+// Every change of any transform takes the next stamp (main thread only, as every script).
+uint64_t gChangeStamp = 0;
+}  // namespace
+
 void Transform::touch() {
-  ++version_;
+  version_ = ++gChangeStamp;
   if (!owner_->moveNoted_ && Engine::exists()) Engine::get().noteMoved(owner_);
 }
 
 uint64_t Transform::version() const {
   uint64_t v = version_;
-  for (GameObject* p = owner_->parent(); p; p = p->parent()) v += p->transform().version_;
+  for (GameObject* p = owner_->parent(); p; p = p->parent())
+    v = std::max(v, p->transform().version_);
   return v;
+}
+
+// World values are worked out from the parent's, as before, once per change up the chain: the
+// same arithmetic on the same inputs, so the same bits, without redoing every ancestor per call.
+const Transform& Transform::world() const {
+  if (worldCached_ && version() <= worldStamp_) return *this;
+  GameObject* p = owner_->parent();
+  if (p) {
+    const Transform& pt = p->transform();
+    worldPos_ = pt.transformPoint(pos_);
+    worldRot_ = (pt.rotation() * rot_).normalized();
+    worldScale_ = rt::scale(pt.lossyScale(), scale_);
+  } else {
+    worldPos_ = pos_;
+    worldRot_ = rot_;
+    worldScale_ = scale_;
+  }
+  worldStamp_ = gChangeStamp;
+  worldCached_ = true;
+  return *this;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -33,18 +59,15 @@ void Transform::setLocalScale(Vec3 s) {
 }
 
 Vec3 Transform::position() const {
-  GameObject* p = owner_->parent();
-  return p ? p->transform().transformPoint(pos_) : pos_;
+  return owner_->parent() ? world().worldPos_ : pos_;
 }
 
 Quat Transform::rotation() const {
-  GameObject* p = owner_->parent();
-  return p ? (p->transform().rotation() * rot_).normalized() : rot_;
+  return owner_->parent() ? world().worldRot_ : rot_;
 }
 
 Vec3 Transform::lossyScale() const {
-  GameObject* p = owner_->parent();
-  return p ? rt::scale(p->transform().lossyScale(), scale_) : scale_;
+  return owner_->parent() ? world().worldScale_ : scale_;
 }
 
 void Transform::setPosition(Vec3 world) {

@@ -51,8 +51,9 @@ class Transform {
   Vec3 inverseTransformPoint(Vec3 world) const;
   Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
 
-  // Raised on every change of this transform or an ancestor's, so physics can tell a script moved
-  // it. A change also puts the object on the engine's list of moved objects (Engine::takeMoved).
+  // Raised on every change of this transform or an ancestor's (and on a new parent), so physics
+  // can tell a script moved it: the newest change stamp along the chain, never repeated. A change
+  // also puts the object on the engine's list of moved objects (Engine::takeMoved).
   uint64_t version() const;
 
   GameObject& gameObject() const { return *owner_; }
@@ -62,9 +63,16 @@ class Transform {
   Vec3 pos_{};
   Quat rot_{};
   Vec3 scale_{1, 1, 1};
-  uint64_t version_ = 0;
+  uint64_t version_ = 0;  // the change stamp of this transform's last change
+  // World values as of worldStamp_, good while no transform up the chain has changed since.
+  mutable bool worldCached_ = false;
+  mutable uint64_t worldStamp_ = 0;
+  mutable Vec3 worldPos_{};
+  mutable Quat worldRot_{};
+  mutable Vec3 worldScale_{1, 1, 1};
   friend class GameObject;
   void touch();
+  const Transform& world() const;
 };
 
 class GameObject : public Object {
