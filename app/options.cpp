@@ -1,7 +1,7 @@
 #include "options.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -36,15 +36,48 @@ const char* usageText() {
          "Headless with no --scene and no --scenario, the examiner plays every level.\n";
 }
 
+namespace {
+
+// The whole text must be the number: "abc", "1.5x" and "" are errors, never 0 or 1.5.
+bool fullNumber(std::string_view text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, out, std::chars_format::general);
+  return !text.empty() && ec == std::errc() && stop == end && std::isfinite(out);
+}
+
+bool fullInt(std::string_view text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && stop == end;
+}
+
+}  // namespace
+
 Options parseOptions(int argc, char** argv) {
   Options o;
   bool seedGiven = false, runsGiven = false;
   auto value = [&](int& i, std::string_view flag) -> const char* {
-    if (i + 1 >= argc) {
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
       o.error = std::string(flag) + " needs a value";
       return nullptr;
     }
     return argv[++i];
+  };
+  // A count of frames or a number of seconds, not negative.
+  auto frameCount = [&](std::string_view flag, const char* v, std::optional<int>& out) {
+    int n = 0;
+    if (!fullInt(v, n) || n < 0)
+      o.error =
+          std::string(flag) + " takes a whole number of frames (0 or more), not \"" + v + "\"";
+    else
+      out = n;
+  };
+  auto secondsValue = [&](std::string_view flag, const char* v, double& out) {
+    double s = 0;
+    if (!fullNumber(v, s) || s < 0)
+      o.error = std::string(flag) + " takes a number of seconds (0 or more), not \"" + v + "\"";
+    else
+      out = s;
   };
   for (int i = 1; i < argc && o.error.empty(); ++i) {
     std::string_view a = argv[i];
@@ -68,11 +101,13 @@ Options parseOptions(int argc, char** argv) {
     } else if (a == "--screenshot") {
       if ((v = value(i, a))) o.screenshot = v;
     } else if (a == "--after") {
-      if ((v = value(i, a))) o.after = std::atof(v);
+      if ((v = value(i, a))) secondsValue(a, v, o.after);
     } else if (a == "--frames") {
-      if ((v = value(i, a))) o.frames = std::atoi(v);
+      if ((v = value(i, a))) frameCount(a, v, o.frames);
     } else if (a == "--seconds") {
-      if ((v = value(i, a))) o.seconds = std::atof(v);
+      double s = 0;
+      if ((v = value(i, a))) secondsValue(a, v, s);
+      if (o.error.empty()) o.seconds = s;
     } else if (a == "--examine") {
       // The level is optional: a following option, or nothing, means every level.
       bool named = i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--";

@@ -1,6 +1,10 @@
 #include "platform/automation/scenario.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -53,14 +57,49 @@ std::vector<std::string> tokenize(std::string_view line) {
 
 bool parseValue(const std::string& text, Value& out, std::string& error) {
   std::string jsonError;
-  if (parseJsonValue(text, out, jsonError)) return true;
-  // A bare word reads as a string, so `expect-scene T1_L0` needs no quotes.
-  if (!text.empty() && text.front() != '"' && text.front() != '[' && text.front() != '{') {
+  try {
+    if (parseJsonValue(text, out, jsonError)) return true;
+  } catch (const std::exception&) {
+    // A number too large for a double ("1e999") is thrown past the parse errors.
+    error = "not a value: " + text + " (out of range)";
+    return false;
+  }
+  // A bare word reads as a string, so `expect-scene T1_L0` needs no quotes; but a word that starts
+  // like a number must be one, or a typo ("1.5x") would quietly compare as text.
+  const char first = text.empty() ? '\0' : text.front();
+  const bool numeric = std::isdigit(static_cast<unsigned char>(first)) || first == '-' ||
+                       first == '+' || first == '.';
+  if (!text.empty() && !numeric && first != '"' && first != '[' && first != '{') {
     out = Value(text);
     return true;
   }
   error = "not a value: " + text;
   return false;
+}
+
+// The length of the longest valid UTF-8 prefix of `text` (overlong forms and surrogates count as
+// invalid): JSON transcripts can only carry valid text.
+size_t validUtf8Prefix(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return i;
+    uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (size_t k = 1; k < n; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc >> 6) != 0x2) return i;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+    i += n;
+  }
+  return i;
+}
+
+std::string dumpLine(const nlohmann::json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 nlohmann::json toJson(const Value& v) {
@@ -110,11 +149,6 @@ struct ScenarioRunner::Impl {
   void frame() {
     engine.runFrame(self.frameStep);
     if (self.afterFrame) self.afterFrame();
-  }
-
-  bool needArgs(const std::vector<std::string>& a, size_t n, const char* usage, std::string& err) {
-    if (a.size() - 1 >= n) return true;
-    return fail(err, std::string("usage: ") + usage);
   }
 
   GameObject* object(const std::string& path, std::string& err) {
@@ -250,325 +284,472 @@ struct ScenarioRunner::Impl {
 
   bool prefKind(const std::string& kind, std::string& err) {
     if (kind == "int" || kind == "float" || kind == "string") return true;
-    return fail(err, "a preference kind is int, float or string, not " + kind);
+    return badArg(err, "a preference kind is int, float or string, not " + kind);
   }
 
-  bool exec(const std::vector<std::string>& a, std::string& err) {
+  // ---- Arguments ----
+  // A malformed argument fails the line with the command's usage; `badArgs` says so to exec.
+  bool badArgs = false;
+  bool badArg(std::string& err, std::string why) {
+    badArgs = true;
+    return fail(err, std::move(why));
+  }
+
+  // The whole text must be the number: "1.5x", "abc" and "" are errors, not 1.5 or 0.
+  bool number(const std::string& text, double& out, std::string& err, const char* what) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+    if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(v))
+      return badArg(err, "\"" + text + "\" is not " + what);
+    out = v;
+    return true;
+  }
+  bool seconds(const std::string& text, double& out, std::string& err) {
+    if (!number(text, out, err, "a number of seconds")) return false;
+    if (out < 0) return badArg(err, "a duration cannot be negative: " + text);
+    return true;
+  }
+  bool count(const std::string& text, long long& out, std::string& err) {
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || stop != end)
+      return badArg(err, "\"" + text + "\" is not a whole number");
+    if (v < 0) return badArg(err, "a count cannot be negative: " + text);
+    out = v;
+    return true;
+  }
+  bool flag(const std::string& text, bool& out, std::string& err) {
+    if (text != "true" && text != "false")
+      return badArg(err, "expected true or false, not " + text);
+    out = text == "true";
+    return true;
+  }
+  bool value(const std::string& text, Value& out, std::string& err) {
+    if (!parseValue(text, out, err)) return badArg(err, err);
+    return true;
+  }
+
+  // ---- Commands, one function each; the table below gives their names and usage ----
+  using Args = std::vector<std::string>;
+
+  bool cmdScene(const Args& a, std::string& err) {
+    if (!engine.loadSceneNow(a[1])) return fail(err, "scene \"" + a[1] + "\" did not load");
+    return true;
+  }
+  bool cmdSceneFile(const Args& a, std::string& err) {
+    if (!engine.loadSceneFile(base / a[1]))
+      return fail(err, "scene file " + a[1] + " did not load");
+    return true;
+  }
+  bool cmdLoad(const Args& a, std::string&) {
+    engine.loadScene(a[1]);
+    return true;
+  }
+  bool cmdFrames(const Args& a, std::string& err) {
+    long long n = 0;
+    if (!count(a[1], n, err)) return false;
+    for (long long i = 0; i < n; ++i) frame();
+    return true;
+  }
+  bool cmdStep(const Args& a, std::string& err) {
+    double s = 0;
+    if (!number(a[1], s, err, "a number of seconds")) return false;
+    if (!(s > 0 && s <= 1)) return badArg(err, "a frame step is between 0 and 1 s");
+    self.frameStep = s;
+    return true;
+  }
+  bool cmdWait(const Args& a, std::string& err) {
+    double s = 0;
+    if (!seconds(a[1], s, err)) return false;
+    double t = 0;
+    while (t + 1e-9 < s) {
+      frame();
+      t += self.frameStep;
+    }
+    return true;
+  }
+  bool cmdWaitGame(const Args& a, std::string& err) {
+    double s = 0;
+    if (!seconds(a[1], s, err)) return false;
+    double target = Time::time() + s;
+    return runUntil([&] { return Time::time() + 1e-7 >= target; }, 600, err, "game time");
+  }
+  bool cmdUntil(const Args& a, std::string& err) {
+    double within = 60;
+    Args args = a;
+    if (args.size() >= 3 && args[args.size() - 2] == "within") {
+      if (!number(args.back(), within, err, "a number of seconds")) return false;
+      if (!(within > 0)) return badArg(err, "within takes a positive number of seconds");
+      args.resize(args.size() - 2);
+    }
+    // Checked once before any frame, so a malformed condition fails the line at once instead of
+    // passing for a minute as "did not happen".
+    bool holds = false;
+    if (!checkExpectArgs(args, err)) return false;
+    std::string lastErr;
+    bool ok = runUntil(
+        [&] {
+          holds = false;
+          lastErr.clear();
+          if (!evalExpect(args, 1, holds, lastErr)) return false;
+          return holds;
+        },
+        within, err, "the condition");
+    if (!ok && !lastErr.empty()) err += ": " + lastErr;
+    return ok;
+  }
+  bool cmdTap(const Args& a, std::string& err) {
+    GameObject* o = object(a[1], err);
+    if (!o) return false;
+    auto* b = o->getComponent<Button>();
+    if (!b) return fail(err, "\"" + a[1] + "\" is not a button");
+    if (!b->click())
+      return fail(err, "tapping \"" + a[1] + "\" did nothing (" +
+                           (b->isActiveAndEnabled() ? "not interactable" : "hidden") + ")");
+    return true;
+  }
+  bool pressArea(const Args& a, bool down, std::string& err) {
+    GameObject* o = object(a[1], err);
+    if (!o) return false;
+    auto* p = o->getComponent<PressArea>();
+    if (!p) return fail(err, "\"" + a[1] + "\" is not a press-and-hold area");
+    down ? p->press() : p->releasePress();
+    return true;
+  }
+  bool cmdPress(const Args& a, std::string& err) { return pressArea(a, true, err); }
+  bool cmdRelease(const Args& a, std::string& err) { return pressArea(a, false, err); }
+  bool cmdHold(const Args& a, std::string&) {
+    Input::setHeld(a[1], true);
+    return true;
+  }
+  bool cmdLetGo(const Args& a, std::string&) {
+    Input::setHeld(a[1], false);
+    return true;
+  }
+  bool cmdAxis(const Args& a, std::string& err) {
+    double v = 0;
+    if (!number(a[2], v, err, "a number")) return false;
+    if (v < -1 || v > 1) return badArg(err, "an axis goes from -1 to 1, not " + a[2]);
+    Input::setAxis(a[1], static_cast<float>(v));
+    return true;
+  }
+  bool cmdType(const Args& a, std::string& err) {
+    GameObject* o = object(a[1], err);
+    if (!o) return false;
+    auto* t = o->getComponent<TextInput>();
+    if (!t) return fail(err, "\"" + a[1] + "\" is not a text input");
+    Value v;
+    if (!value(a[2], v, err)) return false;
+    t->submit(v.isString() ? v.asString() : v.toString());
+    return true;
+  }
+  bool cmdSlide(const Args& a, std::string& err) {
+    double v = 0;
+    if (!number(a[2], v, err, "a number")) return false;
+    GameObject* o = object(a[1], err);
+    if (!o) return false;
+    auto* s = o->getComponent<Slider>();
+    if (!s) return fail(err, "\"" + a[1] + "\" is not a slider");
+    s->setValue(static_cast<float>(v));
+    return true;
+  }
+  bool showHide(const Args& a, bool shown, std::string& err) {
+    GameObject* o = object(a[1], err);
+    if (!o) return false;
+    o->setActive(shown);
+    return true;
+  }
+  bool cmdShow(const Args& a, std::string& err) { return showHide(a, true, err); }
+  bool cmdHide(const Args& a, std::string& err) { return showHide(a, false, err); }
+  bool cmdSetPref(const Args& a, std::string& err) {
+    if (!prefKind(a[1], err)) return false;
+    Value v;
+    if (!value(a[3], v, err)) return false;
+    if (a[1] == "int") {
+      if (!v.isInt()) return badArg(err, "not an integer: " + a[3]);
+      if (v.asInt() < std::numeric_limits<int32_t>::min() ||
+          v.asInt() > std::numeric_limits<int32_t>::max())
+        return badArg(err, "an int preference is 32 bits: " + a[3] + " is out of range");
+      Prefs::setInt(a[2], static_cast<int>(v.asInt()));
+    } else if (a[1] == "float") {
+      if (!v.isNumber()) return badArg(err, "not a number: " + a[3]);
+      if (std::fabs(v.asNumber()) > std::numeric_limits<float>::max())
+        return badArg(err, "a float preference cannot hold " + a[3]);
+      Prefs::setFloat(a[2], static_cast<float>(v.asNumber()));
+    } else {
+      Prefs::setString(a[2], v.isString() ? v.asString() : v.toString());
+    }
+    return true;
+  }
+  bool cmdDeletePref(const Args& a, std::string&) {
+    Prefs::deleteKey(a[1]);
+    return true;
+  }
+  bool cmdExpectPref(const Args& a, std::string& err) {
+    if (!prefKind(a[1], err)) return false;
+    Value want, got;
+    if (!value(a[3], want, err)) return false;
+    if (!Prefs::hasKey(a[2])) return fail(err, "no preference \"" + a[2] + "\"");
+    if (a[1] == "int")
+      got = Value(Prefs::getInt(a[2]));
+    else if (a[1] == "float")
+      got = Value(Prefs::getFloat(a[2]));
+    else
+      got = Value(Prefs::getString(a[2]));
+    note["value"] = toJson(got);
+    if (!got.looselyEquals(want))
+      return fail(err, "preference \"" + a[2] + "\" is " + got.toString() + ", expected " +
+                           want.toString());
+    return true;
+  }
+  bool cmdExpectNoPref(const Args& a, std::string& err) {
+    if (Prefs::hasKey(a[1])) return fail(err, "preference \"" + a[1] + "\" exists");
+    return true;
+  }
+  bool cmdSet(const Args& a, std::string& err) {
+    Value v;
+    if (!value(a[3], v, err)) return false;
+    GameObject* o = object(a[1], err);
+    Component* comp = nullptr;
+    std::string name;
+    if (!o || !member(o, a[2], comp, name, err)) return false;
+    if (name == "enabled") {
+      if (!v.isBool()) return badArg(err, "enabled takes true or false");
+      comp->setEnabled(v.asBool());
+      return true;
+    }
+    const FieldInfo* f = comp->type().field(name);
+    if (!f) return fail(err, comp->type().name + " has no field " + name);
+    DecodeContext ctx;
+    ctx.resolveObject = [this](std::string_view p) { return findForScenario(engine, p); };
+    if (!f->set(static_cast<void*>(comp), v, ctx)) return fail(err, name + ": " + ctx.error);
+    return true;
+  }
+  bool cmdExpect(const Args& a, std::string& err) {
+    if (!checkExpectArgs(a, err)) return false;
+    bool holds = false;
+    if (!evalExpect(a, 1, holds, err)) return false;
+    return holds;
+  }
+  bool cmdCall(const Args& a, std::string& err) {
+    Value arg;
+    if (a.size() > 3 && !value(a[3], arg, err)) return false;
+    GameObject* o = object(a[1], err);
+    Component* comp = nullptr;
+    std::string name;
+    if (!o || !member(o, a[2], comp, name, err)) return false;
+    const OpInfo* op = comp->type().op(name);
+    if (op) {
+      if (a.size() > 3 && op->arg == ArgKind::Object && arg.isString()) {
+        GameObject* ref = findForScenario(engine, arg.asString());
+        if (!ref) return fail(err, "no object \"" + arg.asString() + "\"");
+        arg = Value(Handle<GameObject>(ref));
+      }
+      op->call(*comp, arg);
+      return true;
+    }
+    if (comp->type().routine(name)) {
+      if (a.size() > 3) return badArg(err, "a routine takes no value");
+      comp->startRoutine(name);
+      return true;
+    }
+    return fail(err, comp->type().name + " has no operation " + name);
+  }
+  bool cmdTimescale(const Args& a, std::string& err) {
+    double v = 0;
+    if (!number(a[1], v, err, "a number")) return false;
+    if (v < 0) return badArg(err, "a time scale cannot be negative: " + a[1]);
+    Time::setTimeScale(static_cast<float>(v));
+    return true;
+  }
+  bool cmdExpectTimescale(const Args& a, std::string& err) {
+    double want = 0;
+    if (!number(a[1], want, err, "a number")) return false;
+    note["value"] = Time::timeScale();
+    if (std::fabs(Time::timeScale() - want) > 1e-4)
+      return fail(err, "time scale is " + std::to_string(Time::timeScale()) + ", expected " + a[1]);
+    return true;
+  }
+  bool cmdExpectScene(const Args& a, std::string& err) {
+    note["value"] = engine.activeScene();
+    if (engine.activeScene() != a[1])
+      return fail(err, "the scene is \"" + engine.activeScene() + "\", expected \"" + a[1] + "\"");
+    return true;
+  }
+  bool logLines(const Args& a, bool wanted, std::string& err) {
+    if (a[1] != "error" && a[1] != "debug") return badArg(err, "a log level is error or debug");
+    const LogLevel level = a[1] == "error" ? LogLevel::Error : LogLevel::Debug;
+    long long want = -1;
+    if (a.size() > 3 && !count(a[3], want, err)) return false;
+    Value v;
+    if (!value(a[2], v, err)) return false;
+    std::string text = v.isString() ? v.asString() : v.toString();
+    size_t n = logs.count(text, level);
+    note["value"] = n;
+    if (want >= 0) {
+      if (n != static_cast<size_t>(want))
+        return fail(
+            err, std::to_string(n) + " " + a[1] + " lines with \"" + text + "\", expected " + a[3]);
+      return true;
+    }
+    if (wanted && n == 0) return fail(err, "no " + a[1] + " line with \"" + text + "\"");
+    if (!wanted && n > 0) return fail(err, "a " + a[1] + " line with \"" + text + "\"");
+    return true;
+  }
+  bool cmdExpectLog(const Args& a, std::string& err) { return logLines(a, true, err); }
+  bool cmdExpectNoLog(const Args& a, std::string& err) { return logLines(a, false, err); }
+  bool cmdClearLog(const Args&, std::string&) {
+    logs.clear();
+    return true;
+  }
+  bool cmdExpectAudio(const Args& a, std::string& err) {
+    AudioEvent::Kind kind;
+    if (a[1] == "play")
+      kind = AudioEvent::Kind::Play;
+    else if (a[1] == "oneshot")
+      kind = AudioEvent::Kind::OneShot;
+    else if (a[1] == "pause")
+      kind = AudioEvent::Kind::Pause;
+    else if (a[1] == "stop")
+      kind = AudioEvent::Kind::Stop;
+    else
+      return badArg(err, "an audio event is play, oneshot, pause or stop");
+    long long want = -1;
+    if (a.size() > 3 && !count(a[3], want, err)) return false;
+    size_t n = 0;
+    auto& ev = AudioLog::events();
+    for (size_t i = std::min(audioStart, ev.size()); i < ev.size(); ++i)
+      if (ev[i].kind == kind && ev[i].clip == a[2]) ++n;
+    note["value"] = n;
+    if (want >= 0) {
+      if (n != static_cast<size_t>(want))
+        return fail(err,
+                    a[2] + ": " + std::to_string(n) + " " + a[1] + " events, expected " + a[3]);
+    } else if (n == 0) {
+      return fail(err, "no " + a[1] + " of " + a[2]);
+    }
+    return true;
+  }
+  bool cmdPrint(const Args& a, std::string& err) {
+    GameObject* o = object(a[1], err);
+    if (!o) return false;
+    Value v;
+    if (!readField(o, a.size() > 2 ? a[2] : "live", v, err)) return false;
+    note["value"] = toJson(v);
+    return true;
+  }
+  bool cmdAppPause(const Args& a, std::string& err) {
+    bool paused = false;
+    if (!flag(a[1], paused, err)) return false;
+    engine.setAppPaused(paused);
+    return true;
+  }
+  bool cmdEcho(const Args&, std::string&) { return true; }
+  // A window adds its own `screenshot`; without one the same scenario plays on and says so.
+  bool cmdScreenshot(const Args& a, std::string&) {
+    Log::debug("screenshot " + a[1] + ": no window, so no picture");
+    return true;
+  }
+
+  // `expect` and `until` take PATH MEMBER VALUE or PATH MEMBER OP VALUE: a fourth word that is
+  // no comparison would otherwise be dropped without a word.
+  bool checkExpectArgs(const Args& a, std::string& err) {
+    if (a.size() < 4 || a.size() > 5)
+      return badArg(err, "takes 3 or 4 arguments, got " + std::to_string(a.size() - 1));
+    if (a.size() == 5 && !isComparison(a[3]))
+      return badArg(err, "\"" + a[3] + "\" is no comparison (==, !=, <, <=, >, >=)");
+    Value want;
+    return value(a.back(), want, err);
+  }
+  static bool isComparison(const std::string& op) {
+    return op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=";
+  }
+
+  struct Spec {
+    const char* name;
+    const char* usage;
+    int minArgs, maxArgs;  // maxArgs -1: any number
+    bool (Impl::*run)(const Args&, std::string&);
+  };
+  static const std::vector<Spec>& table() {
+    static const std::vector<Spec> specs = {
+        {"scene", "scene NAME", 1, 1, &Impl::cmdScene},
+        {"scene-file", "scene-file PATH", 1, 1, &Impl::cmdSceneFile},
+        {"load", "load NAME", 1, 1, &Impl::cmdLoad},
+        {"frames", "frames N", 1, 1, &Impl::cmdFrames},
+        {"step", "step SECONDS", 1, 1, &Impl::cmdStep},
+        {"wait", "wait SECONDS", 1, 1, &Impl::cmdWait},
+        {"wait-game", "wait-game SECONDS", 1, 1, &Impl::cmdWaitGame},
+        {"until", "until PATH MEMBER [OP] VALUE [within S]", 3, 6, &Impl::cmdUntil},
+        {"tap", "tap PATH", 1, 1, &Impl::cmdTap},
+        {"press", "press PATH", 1, 1, &Impl::cmdPress},
+        {"release", "release PATH", 1, 1, &Impl::cmdRelease},
+        {"hold", "hold NAME", 1, 1, &Impl::cmdHold},
+        {"let-go", "let-go NAME", 1, 1, &Impl::cmdLetGo},
+        {"axis", "axis NAME VALUE", 2, 2, &Impl::cmdAxis},
+        {"type", "type PATH VALUE", 2, 2, &Impl::cmdType},
+        {"slide", "slide PATH VALUE", 2, 2, &Impl::cmdSlide},
+        {"show", "show PATH", 1, 1, &Impl::cmdShow},
+        {"hide", "hide PATH", 1, 1, &Impl::cmdHide},
+        {"set", "set PATH Class.field VALUE", 3, 3, &Impl::cmdSet},
+        {"call", "call PATH Class.operation [VALUE]", 2, 3, &Impl::cmdCall},
+        {"expect", "expect PATH MEMBER [OP] VALUE", 3, 4, &Impl::cmdExpect},
+        {"print", "print PATH [MEMBER]", 1, 2, &Impl::cmdPrint},
+        {"set-pref", "set-pref int|float|string KEY VALUE", 3, 3, &Impl::cmdSetPref},
+        {"delete-pref", "delete-pref KEY", 1, 1, &Impl::cmdDeletePref},
+        {"expect-pref", "expect-pref int|float|string KEY VALUE", 3, 3, &Impl::cmdExpectPref},
+        {"expect-no-pref", "expect-no-pref KEY", 1, 1, &Impl::cmdExpectNoPref},
+        {"timescale", "timescale VALUE", 1, 1, &Impl::cmdTimescale},
+        {"expect-timescale", "expect-timescale VALUE", 1, 1, &Impl::cmdExpectTimescale},
+        {"expect-scene", "expect-scene NAME", 1, 1, &Impl::cmdExpectScene},
+        {"expect-log", "expect-log error|debug TEXT [COUNT]", 2, 3, &Impl::cmdExpectLog},
+        {"expect-no-log", "expect-no-log error|debug TEXT", 2, 2, &Impl::cmdExpectNoLog},
+        {"clear-log", "clear-log", 0, 0, &Impl::cmdClearLog},
+        {"expect-audio", "expect-audio play|oneshot|pause|stop CLIP [COUNT]", 2, 3,
+         &Impl::cmdExpectAudio},
+        {"app-pause", "app-pause true|false", 1, 1, &Impl::cmdAppPause},
+        {"echo", "echo ...", 0, -1, &Impl::cmdEcho},
+        {"screenshot", "screenshot FILE", 1, 1, &Impl::cmdScreenshot},
+    };
+    return specs;
+  }
+
+  static std::string withUsage(const std::string& why, const std::string& usage) {
+    return usage.empty() ? why : why + " (usage: " + usage + ")";
+  }
+  static bool countFits(size_t args, int minArgs, int maxArgs) {
+    return static_cast<int>(args) >= minArgs && (maxArgs < 0 || static_cast<int>(args) <= maxArgs);
+  }
+  static std::string countError(size_t args, int minArgs, int maxArgs) {
+    std::string want = maxArgs < 0 ? "at least " + std::to_string(minArgs)
+                       : minArgs == maxArgs
+                           ? std::to_string(minArgs)
+                           : std::to_string(minArgs) + " to " + std::to_string(maxArgs);
+    return "takes " + want + " argument" + (want == "1" ? "" : "s") + ", got " +
+           std::to_string(args);
+  }
+
+  bool exec(const Args& a, std::string& err) {
     const std::string& c = a[0];
-    if (c == "scene") {
-      if (!needArgs(a, 1, "scene NAME", err)) return false;
-      if (!engine.loadSceneNow(a[1])) return fail(err, "scene \"" + a[1] + "\" did not load");
-      return true;
+    const size_t given = a.size() - 1;
+    badArgs = false;
+    // Commands a front end or a test added come first: a window's screenshot replaces ours.
+    for (auto& extra : self.extra_) {
+      if (extra.info.name != c) continue;
+      if (!countFits(given, extra.info.minArgs, extra.info.maxArgs))
+        return fail(err, withUsage(countError(given, extra.info.minArgs, extra.info.maxArgs),
+                                   extra.info.usage));
+      return extra.run(a, err);
     }
-    if (c == "scene-file") {
-      if (!needArgs(a, 1, "scene-file PATH", err)) return false;
-      if (!engine.loadSceneFile(base / a[1]))
-        return fail(err, "scene file " + a[1] + " did not load");
-      return true;
-    }
-    if (c == "load") {
-      if (!needArgs(a, 1, "load NAME", err)) return false;
-      engine.loadScene(a[1]);
-      return true;
-    }
-    if (c == "frames") {
-      if (!needArgs(a, 1, "frames N", err)) return false;
-      int n = std::atoi(a[1].c_str());
-      for (int i = 0; i < n; ++i) frame();
-      return true;
-    }
-    if (c == "step") {
-      if (!needArgs(a, 1, "step SECONDS", err)) return false;
-      double s = std::atof(a[1].c_str());
-      if (!(s > 0 && s <= 1)) return fail(err, "a frame step is between 0 and 1 s");
-      self.frameStep = s;
-      return true;
-    }
-    if (c == "wait") {
-      if (!needArgs(a, 1, "wait SECONDS", err)) return false;
-      double s = std::atof(a[1].c_str());
-      double t = 0;
-      while (t + 1e-9 < s) {
-        frame();
-        t += self.frameStep;
-      }
-      return true;
-    }
-    if (c == "wait-game") {
-      if (!needArgs(a, 1, "wait-game SECONDS", err)) return false;
-      double target = Time::time() + std::atof(a[1].c_str());
-      return runUntil([&] { return Time::time() + 1e-7 >= target; }, 600, err, "game time");
-    }
-    if (c == "until") {
-      double within = 60;
-      std::vector<std::string> args = a;
-      if (args.size() >= 3 && args[args.size() - 2] == "within") {
-        within = std::atof(args.back().c_str());
-        args.resize(args.size() - 2);
-      }
-      std::string lastErr;
-      bool ok = runUntil(
-          [&] {
-            bool holds = false;
-            lastErr.clear();
-            if (!evalExpect(args, 1, holds, lastErr)) return false;
-            return holds;
-          },
-          within, err, "the condition");
-      if (!ok && !lastErr.empty()) err += ": " + lastErr;
+    for (const Spec& spec : table()) {
+      if (spec.name != c) continue;
+      if (!countFits(given, spec.minArgs, spec.maxArgs))
+        return fail(err, withUsage(countError(given, spec.minArgs, spec.maxArgs), spec.usage));
+      const bool ok = (this->*spec.run)(a, err);
+      if (!ok && badArgs) err = withUsage(err, spec.usage);
       return ok;
-    }
-    if (c == "tap") {
-      if (!needArgs(a, 1, "tap PATH", err)) return false;
-      GameObject* o = object(a[1], err);
-      if (!o) return false;
-      auto* b = o->getComponent<Button>();
-      if (!b) return fail(err, "\"" + a[1] + "\" is not a button");
-      if (!b->click())
-        return fail(err, "tapping \"" + a[1] + "\" did nothing (" +
-                             (b->isActiveAndEnabled() ? "not interactable" : "hidden") + ")");
-      return true;
-    }
-    if (c == "press" || c == "release") {
-      if (!needArgs(a, 1, "press PATH", err)) return false;
-      GameObject* o = object(a[1], err);
-      if (!o) return false;
-      auto* p = o->getComponent<PressArea>();
-      if (!p) return fail(err, "\"" + a[1] + "\" is not a press-and-hold area");
-      if (c == "press")
-        p->press();
-      else
-        p->releasePress();
-      return true;
-    }
-    if (c == "hold" || c == "let-go") {
-      if (!needArgs(a, 1, "hold BUTTON", err)) return false;
-      Input::setHeld(a[1], c == "hold");
-      return true;
-    }
-    if (c == "axis") {
-      if (!needArgs(a, 2, "axis NAME VALUE", err)) return false;
-      Input::setAxis(a[1], static_cast<float>(std::atof(a[2].c_str())));
-      return true;
-    }
-    if (c == "type") {
-      if (!needArgs(a, 2, "type PATH \"text\"", err)) return false;
-      GameObject* o = object(a[1], err);
-      if (!o) return false;
-      auto* t = o->getComponent<TextInput>();
-      Value v;
-      if (!t) return fail(err, "\"" + a[1] + "\" is not a text input");
-      if (!parseValue(a[2], v, err)) return false;
-      t->submit(v.isString() ? v.asString() : v.toString());
-      return true;
-    }
-    if (c == "slide") {
-      if (!needArgs(a, 2, "slide PATH VALUE", err)) return false;
-      GameObject* o = object(a[1], err);
-      if (!o) return false;
-      auto* s = o->getComponent<Slider>();
-      if (!s) return fail(err, "\"" + a[1] + "\" is not a slider");
-      s->setValue(static_cast<float>(std::atof(a[2].c_str())));
-      return true;
-    }
-    if (c == "show" || c == "hide") {
-      if (!needArgs(a, 1, "show PATH", err)) return false;
-      GameObject* o = object(a[1], err);
-      if (!o) return false;
-      o->setActive(c == "show");
-      return true;
-    }
-    if (c == "set-pref") {
-      if (!needArgs(a, 3, "set-pref int|float|string KEY VALUE", err) || !prefKind(a[1], err))
-        return false;
-      Value v;
-      if (!parseValue(a[3], v, err)) return false;
-      if (a[1] == "int") {
-        if (!v.isInt()) return fail(err, "not an integer: " + a[3]);
-        Prefs::setInt(a[2], static_cast<int>(v.asInt()));
-      } else if (a[1] == "float") {
-        if (!v.isNumber()) return fail(err, "not a number: " + a[3]);
-        Prefs::setFloat(a[2], static_cast<float>(v.asNumber()));
-      } else {
-        Prefs::setString(a[2], v.isString() ? v.asString() : v.toString());
-      }
-      return true;
-    }
-    if (c == "delete-pref") {
-      if (!needArgs(a, 1, "delete-pref KEY", err)) return false;
-      Prefs::deleteKey(a[1]);
-      return true;
-    }
-    if (c == "expect-pref") {
-      if (!needArgs(a, 3, "expect-pref int|float|string KEY VALUE", err) || !prefKind(a[1], err))
-        return false;
-      Value want, got;
-      if (!parseValue(a[3], want, err)) return false;
-      if (!Prefs::hasKey(a[2])) return fail(err, "no preference \"" + a[2] + "\"");
-      if (a[1] == "int")
-        got = Value(Prefs::getInt(a[2]));
-      else if (a[1] == "float")
-        got = Value(Prefs::getFloat(a[2]));
-      else
-        got = Value(Prefs::getString(a[2]));
-      note["value"] = toJson(got);
-      if (!got.looselyEquals(want))
-        return fail(err, "preference \"" + a[2] + "\" is " + got.toString() + ", expected " +
-                             want.toString());
-      return true;
-    }
-    if (c == "expect-no-pref") {
-      if (!needArgs(a, 1, "expect-no-pref KEY", err)) return false;
-      if (Prefs::hasKey(a[1])) return fail(err, "preference \"" + a[1] + "\" exists");
-      return true;
-    }
-    if (c == "set") {
-      if (!needArgs(a, 3, "set PATH Class.field VALUE", err)) return false;
-      GameObject* o = object(a[1], err);
-      Component* comp = nullptr;
-      std::string name;
-      if (!o || !member(o, a[2], comp, name, err)) return false;
-      Value v;
-      if (!parseValue(a[3], v, err)) return false;
-      if (name == "enabled") {
-        if (!v.isBool()) return fail(err, "enabled takes true or false");
-        comp->setEnabled(v.asBool());
-        return true;
-      }
-      const FieldInfo* f = comp->type().field(name);
-      if (!f) return fail(err, comp->type().name + " has no field " + name);
-      DecodeContext ctx;
-      ctx.resolveObject = [this](std::string_view p) { return findForScenario(engine, p); };
-      if (!f->set(static_cast<void*>(comp), v, ctx)) return fail(err, name + ": " + ctx.error);
-      return true;
-    }
-    if (c == "expect") {
-      bool holds = false;
-      if (!evalExpect(a, 1, holds, err)) return false;
-      return holds;
-    }
-    if (c == "call") {
-      if (!needArgs(a, 2, "call PATH Class.operation [VALUE]", err)) return false;
-      GameObject* o = object(a[1], err);
-      Component* comp = nullptr;
-      std::string name;
-      if (!o || !member(o, a[2], comp, name, err)) return false;
-      const OpInfo* op = comp->type().op(name);
-      if (op) {
-        Value arg;
-        if (a.size() > 3) {
-          if (!parseValue(a[3], arg, err)) return false;
-          if (op->arg == ArgKind::Object && arg.isString()) {
-            GameObject* ref = findForScenario(engine, arg.asString());
-            if (!ref) return fail(err, "no object \"" + arg.asString() + "\"");
-            arg = Value(Handle<GameObject>(ref));
-          }
-        }
-        op->call(*comp, arg);
-        return true;
-      }
-      if (comp->type().routine(name)) {
-        comp->startRoutine(name);
-        return true;
-      }
-      return fail(err, comp->type().name + " has no operation " + name);
-    }
-    if (c == "timescale") {
-      if (!needArgs(a, 1, "timescale VALUE", err)) return false;
-      Time::setTimeScale(static_cast<float>(std::atof(a[1].c_str())));
-      return true;
-    }
-    if (c == "expect-timescale") {
-      if (!needArgs(a, 1, "expect-timescale VALUE", err)) return false;
-      note["value"] = Time::timeScale();
-      if (std::fabs(Time::timeScale() - std::atof(a[1].c_str())) > 1e-4)
-        return fail(err,
-                    "time scale is " + std::to_string(Time::timeScale()) + ", expected " + a[1]);
-      return true;
-    }
-    if (c == "expect-scene") {
-      if (!needArgs(a, 1, "expect-scene NAME", err)) return false;
-      note["value"] = engine.activeScene();
-      if (engine.activeScene() != a[1])
-        return fail(err,
-                    "the scene is \"" + engine.activeScene() + "\", expected \"" + a[1] + "\"");
-      return true;
-    }
-    if (c == "expect-log" || c == "expect-no-log") {
-      if (!needArgs(a, 2, "expect-log error|debug \"text\"", err)) return false;
-      LogLevel level = a[1] == "error" ? LogLevel::Error : LogLevel::Debug;
-      if (a[1] != "error" && a[1] != "debug") return fail(err, "a log level is error or debug");
-      Value v;
-      if (!parseValue(a[2], v, err)) return false;
-      std::string text = v.isString() ? v.asString() : v.toString();
-      size_t n = logs.count(text, level);
-      note["value"] = n;
-      if (c == "expect-log" && a.size() > 3) {
-        size_t want = static_cast<size_t>(std::atoi(a[3].c_str()));
-        if (n != want)
-          return fail(err, std::to_string(n) + " " + a[1] + " lines with \"" + text +
-                               "\", expected " + a[3]);
-        return true;
-      }
-      if (c == "expect-log" && n == 0)
-        return fail(err, "no " + a[1] + " line with \"" + text + "\"");
-      if (c == "expect-no-log" && n > 0)
-        return fail(err, "a " + a[1] + " line with \"" + text + "\"");
-      return true;
-    }
-    if (c == "clear-log") {
-      logs.clear();
-      return true;
-    }
-    if (c == "expect-audio") {
-      if (!needArgs(a, 2, "expect-audio play|oneshot|pause|stop CLIP [COUNT]", err)) return false;
-      AudioEvent::Kind kind;
-      if (a[1] == "play")
-        kind = AudioEvent::Kind::Play;
-      else if (a[1] == "oneshot")
-        kind = AudioEvent::Kind::OneShot;
-      else if (a[1] == "pause")
-        kind = AudioEvent::Kind::Pause;
-      else if (a[1] == "stop")
-        kind = AudioEvent::Kind::Stop;
-      else
-        return fail(err, "an audio event is play, oneshot, pause or stop");
-      size_t n = 0;
-      auto& ev = AudioLog::events();
-      for (size_t i = std::min(audioStart, ev.size()); i < ev.size(); ++i)
-        if (ev[i].kind == kind && ev[i].clip == a[2]) ++n;
-      note["value"] = n;
-      if (a.size() > 3) {
-        if (n != static_cast<size_t>(std::atoi(a[3].c_str())))
-          return fail(err,
-                      a[2] + ": " + std::to_string(n) + " " + a[1] + " events, expected " + a[3]);
-      } else if (n == 0) {
-        return fail(err, "no " + a[1] + " of " + a[2]);
-      }
-      return true;
-    }
-    if (c == "print") {
-      if (!needArgs(a, 1, "print PATH [Class.field]", err)) return false;
-      GameObject* o = object(a[1], err);
-      if (!o) return false;
-      Value v;
-      if (!readField(o, a.size() > 2 ? a[2] : "live", v, err)) return false;
-      note["value"] = toJson(v);
-      return true;
-    }
-    if (c == "app-pause") {
-      if (!needArgs(a, 1, "app-pause true|false", err)) return false;
-      engine.setAppPaused(a[1] == "true");
-      return true;
-    }
-    if (c == "echo") return true;
-    for (auto& [name, cmd] : self.extra_)
-      if (name == c) return cmd(a, err);
-    // A window adds its own `screenshot`; without one the same scenario plays on and says so.
-    if (c == "screenshot") {
-      if (a.size() != 2) return fail(err, "screenshot FILE: one file name");
-      Log::debug("screenshot " + a[1] + ": no window, so no picture");
-      return true;
     }
     return fail(err, "unknown command \"" + c + "\"");
   }
@@ -578,19 +759,44 @@ ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& transcript)
     : engine_(engine), out_(transcript) {}
 
 void ScenarioRunner::addCommand(std::string name, Command command) {
-  extra_.emplace_back(std::move(name), std::move(command));
+  addCommand({std::move(name), "", 0, -1}, std::move(command));
+}
+
+void ScenarioRunner::addCommand(CommandInfo info, Command command) {
+  extra_.push_back({std::move(info), std::move(command)});
+}
+
+std::vector<ScenarioRunner::CommandInfo> ScenarioRunner::commands() const {
+  std::vector<CommandInfo> out;
+  for (auto& extra : extra_) out.push_back(extra.info);
+  for (auto& spec : Impl::table()) {
+    bool replaced = false;
+    for (auto& extra : extra_) replaced = replaced || extra.info.name == spec.name;
+    if (!replaced) out.push_back({spec.name, spec.usage, spec.minArgs, spec.maxArgs});
+  }
+  return out;
 }
 
 ScenarioResult ScenarioRunner::runFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    ScenarioResult r{false, 0, file.string() + ": cannot be read"};
-    out_ << nlohmann::json{{"ok", false}, {"error", r.error}}.dump() << "\n";
+  auto refuse = [&](const std::string& why) {
+    ScenarioResult r{false, 0, file.string() + ": " + why};
+    out_ << dumpLine(nlohmann::json{{"ok", false}, {"error", r.error}}) << "\n";
     return r;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return runText(ss.str(), file.string(), file.parent_path());
+  };
+  // Only a regular file: a device such as /dev/zero or a pipe would be read for ever.
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status)) return refuse("cannot be read (no such file)");
+  if (!std::filesystem::is_regular_file(status)) return refuse("is not a regular file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return refuse("cannot be read");
+  std::string text(kMaxScenarioBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxScenarioBytes)
+    return refuse("is larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB");
+  if (in.bad()) return refuse("cannot be read");
+  return runText(text, file.string(), file.parent_path());
 }
 
 ScenarioResult ScenarioRunner::runText(std::string_view text, std::string label,
@@ -600,11 +806,26 @@ ScenarioResult ScenarioRunner::runText(std::string_view text, std::string label,
   std::string raw;
   while (std::getline(in, raw)) {
     ++impl.line;
-    auto args = tokenize(raw);
-    if (args.empty()) continue;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     impl.note = nlohmann::json::object();
     std::string err;
-    bool ok = impl.exec(args, err);
+    std::vector<std::string> args;
+    bool ok = false;
+    const size_t valid = validUtf8Prefix(raw);
+    if (valid < raw.size()) {
+      err = "the line is not valid UTF-8 (byte " + std::to_string(valid + 1) + ")";
+      args = {"?"};
+    } else {
+      args = tokenize(raw);
+      if (args.empty()) continue;
+      try {
+        ok = impl.exec(args, err);
+      } catch (const std::exception& e) {
+        // A script or a value the game did not expect: the line fails, the run stays up.
+        ok = false;
+        err = std::string("the command threw: ") + e.what();
+      }
+    }
     nlohmann::json entry = {{"line", impl.line},
                             {"do", args[0]},
                             {"ok", ok},
@@ -616,12 +837,13 @@ ScenarioResult ScenarioRunner::runText(std::string_view text, std::string label,
       entry["args"] = rest;
     }
     for (auto& [k, v] : impl.note.items()) entry[k] = v;
-    if (!ok) entry["error"] = err.empty() ? "expectation failed" : err;
-    out_ << entry.dump() << "\n";
+    if (!ok) {
+      if (err.empty()) err = "expectation failed";
+      entry["error"] = err;
+    }
+    out_ << dumpLine(entry) << "\n";
     out_.flush();
-    if (!ok)
-      return {false, impl.line,
-              label + ":" + std::to_string(impl.line) + ": " + entry["error"].get<std::string>()};
+    if (!ok) return {false, impl.line, label + ":" + std::to_string(impl.line) + ": " + err};
   }
   return {};
 }

@@ -35,9 +35,25 @@ class ScenarioRunner {
 
   // The real step of each frame the runner drives (default 1/60 s).
   double frameStep = 1.0 / 60.0;
-  // Extra commands a front end or a test adds: return false with `error` set to fail.
+  // Scenario files larger than this are refused unread.
+  static constexpr size_t kMaxScenarioBytes = size_t{16} << 20;
+
+  // A command: its name, the usage shown when its arguments are wrong, and how many arguments
+  // it takes (maxArgs -1: any number).
+  struct CommandInfo {
+    std::string name;
+    std::string usage;
+    int minArgs = 0;
+    int maxArgs = -1;
+  };
+  // Extra commands a front end or a test adds: return false with `error` set to fail. `args[0]`
+  // is the command's name. An extra command of a built-in's name replaces it. Without a
+  // CommandInfo the command checks its own arguments.
   using Command = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
   void addCommand(std::string name, Command command);
+  void addCommand(CommandInfo info, Command command);
+  // Every command this runner knows, the added ones first.
+  std::vector<CommandInfo> commands() const;
   // Called after every frame the runner drives (the window redraws, say).
   std::function<void()> afterFrame;
 
@@ -45,7 +61,11 @@ class ScenarioRunner {
   struct Impl;
   Engine& engine_;
   std::ostream& out_;
-  std::vector<std::pair<std::string, Command>> extra_;
+  struct Extra {
+    CommandInfo info;
+    Command run;
+  };
+  std::vector<Extra> extra_;
 };
 
 // Finds an object for a scenario: a path from a root ("Canvas/Menu/Play"), or "@Class" for the
