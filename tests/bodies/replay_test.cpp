@@ -9,6 +9,7 @@
 #include <string>
 
 #include "examiner/ExamSession.h"
+#include "platform/bodies/bodies.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -23,18 +24,23 @@ namespace {
 // purpose (car handling, the physics step, a level's layout, the examiner's driving) sets the new
 // value here in the same commit, with a line in the commit message saying why.
 constexpr uint64_t kPhysicsDemoGolden = 0x0a240104ef6e0d5c;
-constexpr uint64_t kExaminedLevelGolden = 0xb68757b7977e619d;
+constexpr uint64_t kExaminedLevelGolden = 0x656d85e8fc8edeec;
 constexpr const char* kExaminedLevel = "T1_L1";
 constexpr const char* kExaminedBrokenRule = "red-light";
 
 struct Hash {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
+  size_t objects = 0;                   // how many objects went in
   void mix(const void* p, size_t n) {
     auto* b = static_cast<const unsigned char*>(p);
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   }
-  void mixObjects(const Engine& engine) {
+  // Every object, or only those with a rigid body: a level's screens and labels move with every
+  // change of layout, and the examined level pins the driving, not the UI.
+  void mixObjects(const Engine& engine, bool bodiesOnly = false) {
     for (auto& o : engine.objects()) {
+      if (bodiesOnly && !o->getComponent<Rigidbody>()) continue;
+      ++objects;
       Vec3 p = o->transform().position();
       Quat q = o->transform().rotation();
       mix(&p, sizeof p);
@@ -79,7 +85,7 @@ uint64_t physicsDemoHash() {
 }
 
 // The examiner drives the level breaking one rule; its report (every event with its time) and
-// the final state of the scene make the hash.
+// the final state of the level's bodies make the hash.
 uint64_t examinedLevelHash(std::string& report) {
   Log::setStderr(false);
   Engine engine;
@@ -96,7 +102,8 @@ uint64_t examinedLevelHash(std::string& report) {
     report = out.str();
     Hash h;
     h.mix(report.data(), report.size());
-    h.mixObjects(engine);
+    h.mixObjects(engine, true);
+    EXPECT_GT(h.objects, 0u) << "no body left in the level to pin";
     result = h.h;
   }
   Input::reset();
