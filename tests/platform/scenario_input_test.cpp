@@ -98,7 +98,7 @@ TEST_F(ScenarioInput, MalformedArgumentsFailTheLineWithTheUsage) {
       {"expect P Probe.counter != 1.5x", "not a value", "expect PATH"},
       {"expect P Probe.counter 1 junk", "is no comparison", "expect PATH"},
       {"expect P Probe.counter", "takes 3 to 4 arguments, got 2", "expect PATH"},
-      {"set-pref int Cash 1e999", "out of range", "set-pref int|float|string KEY VALUE"},
+      {"set-pref int Cash 1e999", "not a value", "set-pref int|float|string KEY VALUE"},
       {"set-pref int Cash 3000000000", "32 bits", "set-pref"},
       {"set-pref int Cash 1.5", "not an integer", "set-pref"},
       {"set-pref float F 1e39", "cannot hold", "set-pref"},
