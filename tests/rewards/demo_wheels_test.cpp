@@ -95,7 +95,7 @@ TEST_F(WheelScreen, VideoPaysAnotherSpinAndBothPrizesAreClaimedTogether) {
   EXPECT_EQ(text(kSpin + "/Text"), "Spin Again") << "a paid spin leaves the button as it was";
   engine->runFor(kSpinSeconds);
   EXPECT_EQ(text(kSpinner + "/RewardText"), "150");
-  EXPECT_EQ(text(kClaim + "/Won"), "150");
+  EXPECT_EQ(text(kClaim + "/Won"), "100") << "the win panel shows where this spin stopped";
 
   ASSERT_TRUE(tap(kClaim));
   EXPECT_EQ(cash(), 150);
@@ -132,7 +132,7 @@ TEST_F(WheelScreen, RewardDoneSpinsForFreeAndShowsTheSum) {
   EXPECT_EQ(text(kSpin + "/Text"), "Spinning");
   engine->runFor(kSpinSeconds);
   EXPECT_EQ(text(kSpinner + "/RewardText"), "250");
-  EXPECT_EQ(text(kClaim + "/Won"), "0") << "only a video's spin writes the claim panel";
+  EXPECT_EQ(text(kClaim + "/Won"), "250") << "the win panel shows where the wheel stopped";
 }
 
 TEST_F(WheelScreen, ClaimStopsAtTheLargestBalance) {

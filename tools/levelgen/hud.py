@@ -103,7 +103,8 @@ P = "Canvas/Drive/"
 
 def drive_panel(lesson_hints):
     kids = [
-        button("Pause", (1, 1), (-60, -60), (80, 80), BLUE, "II", [call("GameManager", "Pause")]),
+        # Below the top-right corner, which the small ad banner takes.
+        button("Pause", (1, 1), (-50, -120), (70, 70), BLUE, "II", [call("GameManager", "Pause")]),
         button("SeatBelt", (0, 1), (70, -60), (110, 64), AMBER, "Belt",
                [call("GamePlayManager", "seatBeltDone")]),
         button("LeftIndicator", (0, 1), (200, -60), (80, 64), GREEN, "<",
@@ -266,7 +267,7 @@ def complete_panel(last):
         layout(stretch=True), script("Image", color="#0b1220d0"),
         script("CompleteSound", bgm="Music", _clip="levelWin"), script("AudioSource")],
         children=[
-            obj("Banner", scripts=[layout((0.5, 0.5), (0, 240), (700, 100)),
+            obj("Banner", scripts=[layout((0.5, 0.5), (0, 230), (700, 80)),
                                    script("Animator", enabled=False, state="pop"),
                                    label("Level Complete!", 52, "#ffd700", bold=True)]),
             obj("Reward", scripts=[layout((0.5, 0.5), (0, 160), (400, 60)),
