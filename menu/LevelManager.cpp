@@ -51,7 +51,12 @@ void LevelManager::levelstats() {
   // Beyond it the ordinary padlock shows alone: a level picked there would stay shut whatever the
   // player watched.
   for (size_t i = static_cast<size_t>(std::max(unlockedlevel + 1, 0)); i < VideoLocked.size(); ++i)
-    if (rt::GameObject* overlay = VideoLocked[i].get()) overlay->setActive(false);
+    if (rt::GameObject* overlay = VideoLocked[i].get()) {
+      overlay->setActive(false);
+      // Looks and answers like every other locked level: the pick is refused, not the tap.
+      if (i < LevelBtn.size())
+        if (rt::Button* button = LevelBtn[i].get()) button->interactable = true;
+    }
   for (size_t i = static_cast<size_t>(std::max(unlockedlevel + 1, 0)); i < LevelWatchLockImg.size();
        ++i)
     if (rt::GameObject* badge = LevelWatchLockImg[i].get()) badge->setActive(false);
