@@ -94,11 +94,11 @@ void DemoWHEELS::spinEnded(Variant variant, const rt::WheelPiece& piece) {
   ammount_ += piece.amount;
   show(coinsParticles, true);
   show(claimButton, true);
-  // The win panel shows what this spin stopped on, the free spin's prize included (it would
-  // otherwise still read 0 while the wheel points at 150).
-  setText(CoinTextPanel, std::to_string(piece.amount));
-  if (variant == Variant::FirstSpin) return;
+  // The win panel and the claim's figure show what the claim pays, the free spin's prize
+  // included: after the free spin that is the prize the wheel stopped on (they would otherwise
+  // still read 0 while the wheel points at 150).
   setText(rewardText, std::to_string(ammount_));
+  setText(CoinTextPanel, std::to_string(ammount_));
 }
 
 void DemoWHEELS::claimBtn() {
