@@ -1,7 +1,9 @@
-// The small banners that a level shows (its AdCallingFn asks for both slots when it starts) cover
-// no control, alert, hint or read-out of any level, at the window sizes the game is played at.
-// The slots' positions and the two-banner switch are read from the ad manager in the first scene,
-// so moving a banner or a HUD element there is checked the same way.
+// The small banners that a level shows cover no control, alert, hint or read-out of any level, at
+// the window sizes the game is played at. The driving HUD leaves no room for one, so the banners
+// come with the panels that stop the driving (PanelBanner); a level that put them up while
+// driving (AdCallingFn or AdsCalling ask for both slots as a scene starts) is caught here too. The
+// slots' positions and the two-banner switch are read from the ad manager in the first scene, so
+// moving a banner or a HUD element is checked the same way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdCallingFn.h"
+#include "ads/AdsCalling.h"
+#include "ads/PanelBanner.h"
 #include "platform/core/engine.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/ui_layout.h"
@@ -54,6 +59,21 @@ void showTree(GameObject& o) {
   for (GameObject* child : o.children()) showTree(*child);
 }
 
+// Whether the small banners are up: a live component that shows them.
+bool bannersUp(const Engine& engine) {
+  for (const auto& o : engine.objects())
+    if (o->live() && (o->getComponent<PanelBanner>() || o->getComponent<AdCallingFn>() ||
+                      o->getComponent<AdsCalling>()))
+      return true;
+  return false;
+}
+
+bool under(const GameObject* o, const GameObject* panel) {
+  for (; o; o = o->parent())
+    if (o == panel) return true;
+  return false;
+}
+
 bool overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -75,6 +95,7 @@ TEST(BannerLayout, NoBannerOfALevelCoversAControlAlertOrHint) {
   const char* const states[] = {"Canvas/Drive", "Canvas/TutorialPanel", "Canvas/PausePanel",
                                 "Canvas/LevelComplete", "Canvas/LevelFailed"};
   const Vec2 windows[] = {{1024, 768}, {1280, 720}, {1920, 1080}};
+  int checked = 0;
   for (const std::string& level : levels) {
     for (const char* state : states) {
       Engine engine;
@@ -82,13 +103,19 @@ TEST(BannerLayout, NoBannerOfALevelCoversAControlAlertOrHint) {
       GameObject* panel = engine.find(state);
       if (!panel) continue;  // a race has no tutorial, ...
       showTree(*panel);
+      const bool driving = std::string(state) == "Canvas/Drive";
+      if (!bannersUp(engine)) continue;
+      EXPECT_FALSE(driving) << level << ": banners over the driving HUD";
+      ++checked;
       for (Vec2 window : windows) {
         std::vector<UiNode> nodes;
         layoutUi(engine, window, nodes);
         for (ads::AdPosition slot : slots.shown) {
           const ScreenRect banner = bannerRect(ads::AdSize::Banner, slot, window);
           for (const UiNode& n : nodes)
-            if (mustStayClear(n, window) && overlap(banner, n.rect))
+            // A panel's backdrop hides the HUD under it: what it holds is what must stay clear.
+            if ((driving || under(n.object, panel)) && mustStayClear(n, window) &&
+                overlap(banner, n.rect))
               ADD_FAILURE() << level << " " << window.x << "x" << window.y << ": the banner at "
                             << static_cast<int>(slot) << " covers " << n.object->path() << " ("
                             << n.rect.x << ", " << n.rect.y << ", " << n.rect.w << " x " << n.rect.h
@@ -97,6 +124,7 @@ TEST(BannerLayout, NoBannerOfALevelCoversAControlAlertOrHint) {
       }
     }
   }
+  EXPECT_GT(checked, static_cast<int>(levels.size())) << "the panels' banners were never up";
 }
 
 }  // namespace

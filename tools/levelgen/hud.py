@@ -103,8 +103,7 @@ P = "Canvas/Drive/"
 
 def drive_panel(lesson_hints):
     kids = [
-        # Below the top-right corner, which the small ad banner takes.
-        button("Pause", (1, 1), (-50, -120), (70, 70), BLUE, "II", [call("GameManager", "Pause")]),
+        button("Pause", (1, 1), (-60, -60), (80, 80), BLUE, "II", [call("GameManager", "Pause")]),
         button("SeatBelt", (0, 1), (70, -60), (110, 64), AMBER, "Belt",
                [call("GamePlayManager", "seatBeltDone")]),
         button("LeftIndicator", (0, 1), (200, -60), (80, 64), GREEN, "<",
@@ -367,13 +366,24 @@ def ad_break(loading):
 
 
 def ad_breaks(last):
-    """The level's ad calls, kept in one place for designers: AdCallingFn loads an interstitial
-    and shows the small banners when the level starts, and each AdBreak may put the interstitial
-    (behind the ad framework's loading overlay) between the end of the level and its loading
-    screen, as the cap on the ad manager allows."""
+    """The level's ad calls, kept in one place for designers: LevelAds loads an interstitial when
+    the level starts, and each AdBreak may put it (behind the ad framework's loading overlay)
+    between the end of the level and its loading screen, as the cap on the ad manager allows."""
     names = ["Home", "Restart"] + ([] if last else ["Next"])
-    return obj("AdBreaks", scripts=[script("AdCallingFn")], children=[
+    return obj("AdBreaks", scripts=[script("LevelAds")], children=[
         obj(n, scripts=[script("AdBreak", then=[show("Canvas/Loading" + n)])]) for n in names])
+
+
+# The panels that stop the driving, where the small banners show (the driving HUD has no room).
+BANNER_PANELS = {"PausePanel", "LevelComplete", "LevelFailed", "Ending", "Loss"}
+
+
+def with_panel_banners(o):
+    if o["name"] in BANNER_PANELS:
+        o["scripts"].append(script("PanelBanner"))
+    for child in o.get("children", []):
+        with_panel_banners(child)
+    return o
 
 
 def canvas(lesson_hints=None, race=False, last=False):
@@ -388,4 +398,4 @@ def canvas(lesson_hints=None, race=False, last=False):
              loading("LoadingRestart", "FakeLoadingSceneRestart")]
     if not last:
         kids.append(loading("LoadingNext", "FakeLoadingSceneNext"))
-    return obj("Canvas", scripts=[script("Canvas")], children=kids)
+    return with_panel_banners(obj("Canvas", scripts=[script("Canvas")], children=kids))
