@@ -1,5 +1,6 @@
 #include "ads/AdsHandler.h"
 
+#include "ads/Admob_LogHelper.h"
 #include "ads/LoadingAds.h"
 #include "platform/ads/atomic_codec.h"
 #include "platform/core/log.h"
@@ -15,12 +16,25 @@ void AdsHandler::ShowInt(AfterLoading afterLoading, bool IsTimeScaled) {
   overlay->setActive(true);
 }
 
+namespace {
+
+// The framework reports no event of its own when a reward is granted; the funnel report counts
+// this one, sent as the reward reaches the screen that asked for it.
+AdsHandler::RewardUserDelegate reported(AdsHandler::RewardUserDelegate reward, const char* event) {
+  return [reward = std::move(reward), event] {
+    Admob_LogHelper::LogGAEvent(event);
+    if (reward) reward();
+  };
+}
+
+}  // namespace
+
 void AdsHandler::ShowRewardedAdsBoth(RewardUserDelegate _delegate) {
   if (a == 0) {
-    ShowRewardedVideo(std::move(_delegate));
+    ShowRewardedVideo(reported(std::move(_delegate), "Reward_Granted_rAd"));
     a = 1;
   } else {
-    ShowRewardedInterstitialAd(std::move(_delegate));
+    ShowRewardedInterstitialAd(reported(std::move(_delegate), "Reward_Granted_riAd"));
     a = 0;
   }
 }

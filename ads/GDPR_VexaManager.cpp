@@ -66,4 +66,22 @@ void GDPR_VexaManager::onFormDismissed(const std::optional<ConsentError>& error)
   LoadForm();
 }
 
-RT_REFLECT(GDPR_VexaManager, rt::Component) {}
+void GDPR_VexaManager::ShowPrivacyOptions() {
+  if (!queue_) queue_ = &rt::engine().mainThreadQueue();
+  Consent::get().loadConsentForm(onMainThread(&GDPR_VexaManager::onPrivacyFormLoaded));
+}
+
+void GDPR_VexaManager::onPrivacyFormLoaded(std::shared_ptr<ConsentForm> form,
+                                           const std::optional<ConsentError>& error) {
+  if (error || !form) {
+    rt::Log::error("Privacy options: the consent form failed to load: " +
+                   (error ? error->toString() : std::string("no form")));
+    return;
+  }
+  _consentForm = std::move(form);
+  _consentForm->show(onMainThread(&GDPR_VexaManager::onFormDismissed));
+}
+
+RT_REFLECT(GDPR_VexaManager, rt::Component) {
+  t.op("ShowPrivacyOptions", &GDPR_VexaManager::ShowPrivacyOptions);
+}

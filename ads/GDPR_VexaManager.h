@@ -22,6 +22,10 @@ class GDPR_VexaManager : public rt::Component {
  public:
   void start() override;
 
+  // The settings' "privacy options": the form again, whatever the stored choice, so the player can
+  // change it. Closing it keeps the choice made before.
+  void ShowPrivacyOptions();
+
   // The consent form last loaded; none at start.
   std::shared_ptr<rt::consent::ConsentForm> _consentForm;
 
@@ -31,6 +35,8 @@ class GDPR_VexaManager : public rt::Component {
   void onFormLoaded(std::shared_ptr<rt::consent::ConsentForm> form,
                     const std::optional<rt::consent::ConsentError>& error);
   void onFormDismissed(const std::optional<rt::consent::ConsentError>& error);
+  void onPrivacyFormLoaded(std::shared_ptr<rt::consent::ConsentForm> form,
+                           const std::optional<rt::consent::ConsentError>& error);
   // A callback for the service that runs `step` on the main thread, if this manager still
   // exists by then.
   template <class... Args>

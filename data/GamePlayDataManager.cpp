@@ -50,6 +50,9 @@ int GamePlayDataManager::addToCash(int64_t amount) {
   int64_t sum = int64_t{rt::Prefs::getInt(PrefKeys::Cash)} + amount;
   sum = std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   rt::Prefs::setInt(PrefKeys::Cash, static_cast<int>(sum));
+  // Every change of the balance is one the screens show: a claim, a doubling, a purchase or a
+  // wheel prize that no caller announced would leave a label on the old figure.
+  if (!onPurchaseCar.empty()) onPurchaseCar.invoke(static_cast<int>(sum));
   return static_cast<int>(sum);
 }
 

@@ -25,6 +25,8 @@ inline constexpr std::string_view Decal = "Decal";                    // int, 0
 inline constexpr std::string_view LastRewardTime = "LastRewardTime";  // string, "": never claimed
 inline constexpr std::string_view LastReward = "LastReward";          // int, 0
 inline constexpr std::string_view DebugTime = "DebugTime";            // int, 0
+// int, only its presence: a run before this one has started the ads (no first-run grace).
+inline constexpr std::string_view AdsRunBefore = "AdsRunBefore";
 
 // Per-item keys are the prefix with the index in plain decimal right after it.
 inline constexpr std::string_view UnlockedCarPrefix = "unlockedCar";  // + car id: 1 owned

@@ -48,7 +48,7 @@ void DemoWHEELS::start() {
 
 void DemoWHEELS::onSpinClick() {
   if (!oneTime) {
-    freeSpin(Variant::FirstSpin);
+    freeSpin();
     return;
   }
   if (AdsHandler* ads = findAdsHandler())
@@ -56,35 +56,35 @@ void DemoWHEELS::onSpinClick() {
 }
 
 void DemoWHEELS::rewardDone() {
-  freeSpin(Variant::RewardDone);
+  freeSpin();
 }
 
 void DemoWHEELS::SipnReward() {
-  spin(Variant::RewardedSpin);
+  spin();
 }
 
-void DemoWHEELS::freeSpin(Variant variant) {
+void DemoWHEELS::freeSpin() {
   if (rt::Button* button = uiSpinButton.get()) button->interactable = false;
   setText(uiSpinButtonText, "Spinning");
   show(noThanksBtn, false);
   oneTime = true;
-  spin(variant);
+  spin();
 }
 
-void DemoWHEELS::spin(Variant variant) {
+void DemoWHEELS::spin() {
   rt::PrizeWheel* wheel = prizeWheel.get();
   if (!wheel) {
     rt::Log::error("DemoWHEELS on \"" + gameObject().path() + "\" has no prizeWheel");
     return;
   }
   rt::Handle<DemoWHEELS> self(this);
-  wheel->setSpinEnd([self, variant](const rt::WheelPiece& piece) {
-    if (DemoWHEELS* screen = self.get()) screen->spinEnded(variant, piece);
+  wheel->setSpinEnd([self](const rt::WheelPiece& piece) {
+    if (DemoWHEELS* screen = self.get()) screen->spinEnded(piece);
   });
   wheel->Spin();
 }
 
-void DemoWHEELS::spinEnded(Variant variant, const rt::WheelPiece& piece) {
+void DemoWHEELS::spinEnded(const rt::WheelPiece& piece) {
   rt::Log::debug(" <b>Index:</b> " + std::to_string(piece.index) + "           <b>Name:</b> " +
                  piece.label + "\n" + " <b>Amount:</b> " + std::to_string(piece.amount) +
                  "      <b>Chance:</b> " + chanceText(piece.chance) + "%");
@@ -94,9 +94,11 @@ void DemoWHEELS::spinEnded(Variant variant, const rt::WheelPiece& piece) {
   ammount_ += piece.amount;
   show(coinsParticles, true);
   show(claimButton, true);
-  if (variant == Variant::FirstSpin) return;
+  // The win panel and the claim's figure show what the claim pays, the free spin's prize
+  // included: after the free spin that is the prize the wheel stopped on (they would otherwise
+  // still read 0 while the wheel points at 150).
   setText(rewardText, std::to_string(ammount_));
-  if (variant == Variant::RewardedSpin) setText(CoinTextPanel, std::to_string(ammount_));
+  setText(CoinTextPanel, std::to_string(ammount_));
 }
 
 void DemoWHEELS::claimBtn() {

@@ -42,12 +42,11 @@ class DemoWHEELS : public rt::Component {
   int ammount() const { return ammount_; }
 
  private:
-  enum class Variant { FirstSpin, RewardDone, RewardedSpin };
-
   int ammount_ = 0;  // everything won since the screen was made; never reset
   int paidOut_ = 0;  // the part of it already added to "Cash"
 
-  void freeSpin(Variant variant);
-  void spin(Variant variant);
-  void spinEnded(Variant variant, const rt::WheelPiece& piece);
+  // The free spin (the first, or one a scene grants) locks the button while the wheel turns.
+  void freeSpin();
+  void spin();
+  void spinEnded(const rt::WheelPiece& piece);
 };

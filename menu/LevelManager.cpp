@@ -1,5 +1,6 @@
 #include "menu/LevelManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdsHandler.h"
@@ -46,6 +47,19 @@ void LevelManager::levelstats() {
                    std::to_string(locks) + " levels");
   for (int i = 0; i <= unlockedlevel && i < locks; ++i)
     if (rt::GameObject* lock = lockImages[static_cast<size_t>(i)].get()) lock->setActive(false);
+  // A video lock is offered only where watching it lets the level start, within the open range.
+  // Beyond it the ordinary padlock shows alone: a level picked there would stay shut whatever the
+  // player watched.
+  for (size_t i = static_cast<size_t>(std::max(unlockedlevel + 1, 0)); i < VideoLocked.size(); ++i)
+    if (rt::GameObject* overlay = VideoLocked[i].get()) {
+      overlay->setActive(false);
+      // Looks and answers like every other locked level: the pick is refused, not the tap.
+      if (i < LevelBtn.size())
+        if (rt::Button* button = LevelBtn[i].get()) button->interactable = true;
+    }
+  for (size_t i = static_cast<size_t>(std::max(unlockedlevel + 1, 0)); i < LevelWatchLockImg.size();
+       ++i)
+    if (rt::GameObject* badge = LevelWatchLockImg[i].get()) badge->setActive(false);
 }
 
 void LevelManager::onLevelSelect(int Levelno) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdsHandler.h"
+#include "ads/GDPR_VexaManager.h"
 #include "data/GamePlayDataManager.h"
 #include "data/PrefKeys.h"
 #include "menu/Streakly.h"
@@ -242,6 +243,13 @@ void MainMenu::moreGames() {
   rt::App::get().openUrl(developerPageAddress);
 }
 
+void MainMenu::PrivacyOptions() {
+  if (GDPR_VexaManager* consent = rt::findFirst<GDPR_VexaManager>())
+    consent->ShowPrivacyOptions();
+  else
+    rt::Log::error("Privacy options: no consent manager runs (the game starts on the splash)");
+}
+
 void MainMenu::openDailyReward() {
   // The window lives through scene loads, and the copy every later load of the menu brings
   // removes itself at once: a button bound to the scene's own copy would reach nothing once the
@@ -316,6 +324,7 @@ RT_REFLECT(MainMenu, rt::Component) {
   t.op("rateUs", &MainMenu::rateUs);
   t.op("moreGames", &MainMenu::moreGames);
   t.op("openDailyReward", &MainMenu::openDailyReward);
+  t.op("PrivacyOptions", &MainMenu::PrivacyOptions);
   t.op("ShowingBannerAds", &MainMenu::ShowingBannerAds);
   t.op("HidingBannerAds", &MainMenu::HidingBannerAds);
   t.op("AdCalling", &MainMenu::AdCalling);

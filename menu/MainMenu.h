@@ -79,6 +79,9 @@ class MainMenu : public rt::Component {
   void moreGames();
   // Opens the daily-reward window that is kept across scenes (see the .cpp).
   void openDailyReward();
+  // The settings' "Privacy options": the consent form again, through the consent manager that the
+  // first scene keeps for the run. Without one (a menu started on its own) an error line.
+  void PrivacyOptions();
   void ShowingBannerAds();
   void HidingBannerAds();
   void AdCalling();

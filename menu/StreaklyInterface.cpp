@@ -189,7 +189,9 @@ void StreaklyInterface::OnInitialize(bool error, std::string /*errorMessage*/) {
   if (error) return;
   UpdateUI();
   Streakly* rules = streakly.get();
-  show(canvas, rules && (rules->availableReward > 0 || rules->keepOpen));
+  // At launch the window opens only with a reward to claim; keepOpen keeps it up after a claim,
+  // and the menu's Daily Reward button opens it whenever the player asks.
+  show(canvas, rules && rules->availableReward > 0);
   SnapToReward();
   CheckTimeDifference();
 }

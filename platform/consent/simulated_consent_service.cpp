@@ -15,18 +15,6 @@
 
 namespace rt::consent {
 
-const char* label(ConsentChoice choice) {
-  switch (choice) {
-    case ConsentChoice::Consent:
-      return "Consent";
-    case ConsentChoice::DoNotConsent:
-      return "Do not consent";
-    case ConsentChoice::Close:
-      return "Close";
-  }
-  return "Close";
-}
-
 // The clock, the timed callbacks, the service's thread and the form on screen. Forms share it, so
 // a form kept after the service has stopped stays safe to call (and simply goes quiet).
 struct SimulatedConsentService::Core : TimedWorker, std::enable_shared_from_this<Core> {
@@ -35,10 +23,15 @@ struct SimulatedConsentService::Core : TimedWorker, std::enable_shared_from_this
     ConsentResult dismissed;
   };
 
-  explicit Core(SimulatedConsentSettings s)
-      : TimedWorker("simulated consent service"), settings(std::move(s)) {}
+  Core(SimulatedConsentSettings s, std::filesystem::path file, std::function<double()> c)
+      : TimedWorker("simulated consent service"),
+        settings(std::move(s)),
+        recordFile(std::move(file)),
+        clock(std::move(c)) {}
 
   const SimulatedConsentSettings settings;
+  const std::filesystem::path recordFile;
+  const std::function<double()> clock;
 
   bool updated = false;
   ConsentStatus status = ConsentStatus::Unknown;
@@ -62,6 +55,8 @@ struct SimulatedConsentService::Core : TimedWorker, std::enable_shared_from_this
     if (showing) return failLocked(dismissed, {4, "another consent form is on screen"});
     shownForms.insert(form);
     showing = Showing{form, std::move(dismissed)};
+    Log::debug("Consent form on screen (form version " + std::to_string(settings.formVersion) +
+               ")");
     if (!byPlayer)
       scheduleLocked(settings.headlessAnswerSeconds, [this, form] {
         bool answerNow = false;
@@ -82,6 +77,8 @@ struct SimulatedConsentService::Core : TimedWorker, std::enable_shared_from_this
       if (choice != ConsentChoice::Close) {
         decision = choice;
         status = ConsentStatus::Obtained;
+        if (!recordFile.empty())
+          writeConsentRecord(recordFile, {choice, settings.formVersion, clock()});
       }
       dismissed = std::move(showing->dismissed);
       showing.reset();
@@ -116,8 +113,19 @@ std::atomic<SimulatedConsentService*> gCurrent{nullptr};
 
 }  // namespace
 
-SimulatedConsentService::SimulatedConsentService(SimulatedConsentSettings settings)
-    : core_(std::make_shared<Core>(std::move(settings))) {}
+SimulatedConsentService::SimulatedConsentService(SimulatedConsentSettings settings,
+                                                 std::filesystem::path recordFile,
+                                                 std::function<double()> clock)
+    : core_(std::make_shared<Core>(std::move(settings), std::move(recordFile), std::move(clock))) {
+  if (core_->recordFile.empty()) return;
+  const std::optional<ConsentRecord> record = readConsentRecord(core_->recordFile);
+  const RecordVerdict verdict =
+      judge(record, core_->settings.formVersion, core_->settings.validDays, core_->clock());
+  Log::debug(std::string("Consent: ") + describe(verdict) +
+             (verdict == RecordVerdict::Stands ? std::string(" (") + label(record->choice) + ")"
+                                               : std::string("; the form will ask")));
+  if (verdict == RecordVerdict::Stands) core_->decision = record->choice;
+}
 
 SimulatedConsentService::~SimulatedConsentService() {
   if (gCurrent.load() == this) gCurrent.store(nullptr);

@@ -5,26 +5,29 @@
 // (headless runs), a shown form answers by itself after a while with the choice the settings
 // name.
 //
-// The user's decision is kept for the run: once the form has been answered with a choice, the
-// next update reports consent as obtained. Callbacks come from the service's own thread. Time is
-// the engine's real clock, handed in once per frame by advanceTo(); callbacks that fall due are
-// delivered before it returns, so headless runs see the same answers in the same frames.
+// The user's decision is kept on the device when the service is given a record file (the data
+// folder's consent.json): read when the service starts, written whenever the form is answered
+// with a choice. Once there is a decision, and while it stands (same form version, not older than
+// validDays), updates report consent as obtained and the form is not asked again. Callbacks come
+// from the service's own thread. Time is the engine's real clock, handed in once per frame by
+// advanceTo(); callbacks that fall due are delivered before it returns, so headless runs see the
+// same answers in the same frames.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/consent/consent_record.h"
 #include "platform/consent/consent_service.h"
 
 namespace rt::consent {
 
-// What the form offers. Either decision counts as consent obtained (the decision itself is what
-// the service records); closing leaves consent required.
-enum class ConsentChoice { Consent, DoNotConsent, Close };
-const char* label(ConsentChoice choice);
+// What the form offers (ConsentChoice, consent_record.h). Either decision counts as consent
+// obtained (the decision itself is what the service records); closing leaves consent required.
 
 struct SimulatedConsentSettings {
   bool insideEea = true;  // where the device is
@@ -36,6 +39,10 @@ struct SimulatedConsentSettings {
   // A shown form that the player does not answer answers this by itself, after the delay.
   ConsentChoice headlessAnswer = ConsentChoice::Consent;
   double headlessAnswerSeconds = 1.0;
+  // The form's version: a decision answered on another version is asked again.
+  int formVersion = 1;
+  // How long a decision stands before the form asks again.
+  double validDays = 365;
   std::string title = "Your privacy";
   std::string message =
       "Roadtest and its ad partners would like to use data from this device to show ads that "
@@ -56,7 +63,10 @@ struct ConsentFormState {
 
 class SimulatedConsentService final : public ConsentService {
  public:
-  explicit SimulatedConsentService(SimulatedConsentSettings settings);
+  // Without a record file the decision lasts for the run only. `clock` gives UTC seconds.
+  explicit SimulatedConsentService(SimulatedConsentSettings settings,
+                                   std::filesystem::path recordFile = {},
+                                   std::function<double()> clock = utcNow);
   // Stops the service's thread; callbacks not delivered yet are dropped.
   ~SimulatedConsentService() override;
   SimulatedConsentService(const SimulatedConsentService&) = delete;

@@ -87,6 +87,13 @@ SimulatedConsentSettings loadSimulatedConsentSettings(const std::filesystem::pat
       "headlessAnswer", s.headlessAnswer, {"consent", "doNotConsent", "close"},
       {ConsentChoice::Consent, ConsentChoice::DoNotConsent, ConsentChoice::Close});
   r.number("headlessAnswerSeconds", s.headlessAnswerSeconds, 0, kLongest);
+  double version = s.formVersion;
+  r.number("formVersion", version, 0, 1e6);
+  if (version != static_cast<int>(version))
+    r.bad("formVersion", "not a whole number");
+  else
+    s.formVersion = static_cast<int>(version);
+  r.number("validDays", s.validDays, 0, 36500);
   r.text("title", s.title);
   r.text("message", s.message);
   return s;

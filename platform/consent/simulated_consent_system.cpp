@@ -1,9 +1,12 @@
 // Runs the simulated consent service for every engine that makes its systems (the game and the
 // headless runner) and installs it as the service in use. Tests that want the fake install it
-// themselves and make no systems.
+// themselves and make no systems. The player's decision is kept in consent.json beside the
+// preference store; a run whose preferences live only in memory keeps it for the run.
 #include "platform/consent/simulated_consent_service.h"
 #include "platform/core/systems.h"
 #include "platform/core/time.h"
+#include "platform/store/prefs.h"
+#include "platform/store/sqlite_store.h"
 
 namespace rt::consent {
 namespace {
@@ -11,8 +14,8 @@ namespace {
 class SimulatedConsentSystem final : public System {
  public:
   explicit SimulatedConsentSystem(Engine& engine)
-      : service_(
-            loadSimulatedConsentSettings(engine.assetDir() / "ads" / "simulated_consent.json")) {
+      : service_(loadSimulatedConsentSettings(engine.assetDir() / "ads" / "simulated_consent.json"),
+                 recordFile()) {
     Consent::use(&service_);
     SimulatedConsentService::setCurrent(&service_);
   }
@@ -26,6 +29,11 @@ class SimulatedConsentSystem final : public System {
   void draw() override { service_.advanceTo(Time::realtime()); }
 
  private:
+  static std::filesystem::path recordFile() {
+    auto* store = dynamic_cast<SqliteStore*>(&Prefs::store());
+    if (!store || !store->persistent()) return {};
+    return store->file().parent_path() / "consent.json";
+  }
   SimulatedConsentService service_;
 };
 

@@ -63,6 +63,19 @@ TEST_F(CashTest, AddToCashStopsAtTheEndsOfTheRange) {
   }
 }
 
+// Claims, doublings, purchases and wheel prizes all change the balance through addToCash; a label
+// shows the stored balance after each, whether or not the screen that paid announced it.
+TEST_F(CashTest, EveryChangeOfTheBalanceReachesTheLabels) {
+  rt::GameObject* o = engine.createObject("CashLabel");
+  auto* label = o->addComponent<rt::Label>();
+  o->addComponent<cashUpdate>()->CashText = label;
+  for (int64_t change : {50, 50, -80, 150}) {
+    GamePlayDataManager::addToCash(change);
+    EXPECT_EQ(label->text, std::to_string(rt::Prefs::getInt(PrefKeys::Cash))) << change;
+  }
+  EXPECT_EQ(label->text, "170");
+}
+
 TEST_F(CashTest, AutoDisableWaitsTwoAndAHalfGameSecondsFromEachShowing) {
   rt::GameObject* notice = engine.createObject("Notice");
   notice->addComponent<autoDisable>();

@@ -273,6 +273,23 @@ TEST_F(DailyRewards, WithoutKeepOpenTheWindowShowsOnlyWhenADayIsDue) {
   EXPECT_FALSE(shown("Calendar/Canvas"));
 }
 
+// keepOpen keeps the window up after a claim; it does not open it at launch with nothing to
+// claim. The menu's Daily Reward button still opens it (here: shown by hand).
+TEST_F(DailyRewards, TheLaunchOpensTheWindowOnlyWithADayDue) {
+  storeClaim(1, hours{23});
+  open();
+  ASSERT_TRUE(rules()->keepOpen);
+  EXPECT_FALSE(shown("Calendar/Canvas"));
+  find("Calendar/Canvas")->setActive(true);
+  EXPECT_EQ(due(), "Come back in 01:00:00 for your next reward");
+
+  rt::Prefs::deleteAll();
+  restartApp();
+  storeClaim(1, hours{25});
+  open();
+  EXPECT_TRUE(shown("Calendar/Canvas")) << "day 2 is due";
+}
+
 TEST_F(DailyRewards, ConnectionErrorSwitchLeavesTheWindowClosed) {
   open([](Streakly& rules, StreaklyInterface&) {
     rules.isErrorConnect = true;

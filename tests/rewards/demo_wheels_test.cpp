@@ -59,7 +59,8 @@ TEST_F(WheelScreen, FreeSpinOfFiftyThenClaimPaysFiftyOnce) {
   EXPECT_TRUE(shown(kSpinner + "/RewardIcon"));
   EXPECT_TRUE(shown(kSpinner + "/CoinsParticles"));
   EXPECT_TRUE(shown(kClaim));
-  EXPECT_EQ(text(kSpinner + "/RewardText"), "0") << "only the paid spins write it";
+  EXPECT_EQ(text(kSpinner + "/RewardText"), "50") << "the win panel shows where the wheel stopped";
+  EXPECT_EQ(text(kClaim + "/Won"), "50");
   EXPECT_TRUE(
       log.contains(" <b>Index:</b> 0           <b>Name:</b> 50\n <b>Amount:</b> 50      "
                    "<b>Chance:</b> 100%",
@@ -95,7 +96,7 @@ TEST_F(WheelScreen, VideoPaysAnotherSpinAndBothPrizesAreClaimedTogether) {
   EXPECT_EQ(text(kSpin + "/Text"), "Spin Again") << "a paid spin leaves the button as it was";
   engine->runFor(kSpinSeconds);
   EXPECT_EQ(text(kSpinner + "/RewardText"), "150");
-  EXPECT_EQ(text(kClaim + "/Won"), "150");
+  EXPECT_EQ(text(kClaim + "/Won"), "150") << "what the claim pays";
 
   ASSERT_TRUE(tap(kClaim));
   EXPECT_EQ(cash(), 150);
@@ -132,7 +133,7 @@ TEST_F(WheelScreen, RewardDoneSpinsForFreeAndShowsTheSum) {
   EXPECT_EQ(text(kSpin + "/Text"), "Spinning");
   engine->runFor(kSpinSeconds);
   EXPECT_EQ(text(kSpinner + "/RewardText"), "250");
-  EXPECT_EQ(text(kClaim + "/Won"), "0") << "only a video's spin writes the claim panel";
+  EXPECT_EQ(text(kClaim + "/Won"), "250");
 }
 
 TEST_F(WheelScreen, ClaimStopsAtTheLargestBalance) {

@@ -230,7 +230,7 @@ def _end_buttons(with_next, with_revive, last=False):
                             show("CameraRig")]))
     if with_next and not last:
         kids.append(button("Next", (0.5, 0.5), (200, -250), (180, 64), GREEN, "Next",
-                           [call("GameManager", "NextBtn"), show("Canvas/LoadingNext")]))
+                           [call("GameManager", "NextBtn"), ad_break("Next")]))
     if with_next and last:
         # The last level of the tour: there is no next level to open or load, so the button
         # takes the player back to the menu and leaves the selection alone. (The next-level
@@ -239,9 +239,9 @@ def _end_buttons(with_next, with_revive, last=False):
         kids.append(button("Next", (0.5, 0.5), (200, -250), (180, 64), GREEN, "Done",
                            [show("Canvas/Ending"), show("Canvas/LevelComplete", False)]))
     kids.append(button("Restart", (0.5, 0.5), (-200, -250), (180, 64), BLUE, "Restart",
-                       [call("GameManager", "Restart"), show("Canvas/LoadingRestart")]))
+                       [call("GameManager", "Restart"), ad_break("Restart")]))
     kids.append(button("Home", (0.5, 0.5), (0, -250), (180, 64), BLUE, "Home",
-                       [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]))
+                       [call("GameManager", "MainMenu"), ad_break("Home")]))
     return kids
 
 
@@ -254,9 +254,9 @@ def pause_panel():
                    button("Resume", (0.5, 0.5), (-200, -20), (180, 64), GREEN, "Resume",
                           [call("GameManager", "Resume")]),
                    button("Restart", (0.5, 0.5), (0, -20), (180, 64), BLUE, "Restart",
-                          [call("GameManager", "Restart"), show("Canvas/LoadingRestart")]),
+                          [call("GameManager", "Restart"), ad_break("Restart")]),
                    button("Home", (0.5, 0.5), (200, -20), (180, 64), BLUE, "Home",
-                          [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]),
+                          [call("GameManager", "MainMenu"), ad_break("Home")]),
                ])
 
 
@@ -266,7 +266,7 @@ def complete_panel(last):
         layout(stretch=True), script("Image", color="#0b1220d0"),
         script("CompleteSound", bgm="Music", _clip="levelWin"), script("AudioSource")],
         children=[
-            obj("Banner", scripts=[layout((0.5, 0.5), (0, 240), (700, 100)),
+            obj("Banner", scripts=[layout((0.5, 0.5), (0, 230), (700, 80)),
                                    script("Animator", enabled=False, state="pop"),
                                    label("Level Complete!", 52, "#ffd700", bold=True)]),
             obj("Reward", scripts=[layout((0.5, 0.5), (0, 160), (400, 60)),
@@ -318,7 +318,7 @@ def ending_panel():
                                  script("cashcheck")]),
         ]),
         button("Menu", (0.5, 0.5), (0, -250), (220, 64), GREEN, "Main menu",
-               [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]),
+               [call("GameManager", "MainMenu"), ad_break("Home")]),
     ])
 
 
@@ -353,15 +353,41 @@ def race_panels():
             obj("Title", scripts=[layout((0.5, 0.5), (0, 120), (700, 100)),
                                   label("Your rival got there first", 44, "#ff6b6b", True)]),
             button("Restart", (0.5, 0.5), (-120, -120), (180, 64), BLUE, "Restart",
-                   [call("GameManager", "Restart"), show("Canvas/LoadingRestart")]),
+                   [call("GameManager", "Restart"), ad_break("Restart")]),
             button("Home", (0.5, 0.5), (120, -120), (180, 64), BLUE, "Home",
-                   [call("GameManager", "MainMenu"), show("Canvas/LoadingHome")]),
+                   [call("GameManager", "MainMenu"), ad_break("Home")]),
         ]),
     ])
 
 
+def ad_break(loading):
+    """A button's way into a loading screen: through the level's ad break of that name."""
+    return call("Canvas/AdBreaks/" + loading, "Show", cls="AdBreak")
+
+
+def ad_breaks(last):
+    """The level's ad calls, kept in one place for designers: LevelAds loads an interstitial when
+    the level starts, and each AdBreak may put it (behind the ad framework's loading overlay)
+    between the end of the level and its loading screen, as the cap on the ad manager allows."""
+    names = ["Home", "Restart"] + ([] if last else ["Next"])
+    return obj("AdBreaks", scripts=[script("LevelAds")], children=[
+        obj(n, scripts=[script("AdBreak", then=[show("Canvas/Loading" + n)])]) for n in names])
+
+
+# The panels that stop the driving, where the small banners show (the driving HUD has no room).
+BANNER_PANELS = {"PausePanel", "LevelComplete", "LevelFailed", "Ending", "Loss"}
+
+
+def with_panel_banners(o):
+    if o["name"] in BANNER_PANELS:
+        o["scripts"].append(script("PanelBanner"))
+    for child in o.get("children", []):
+        with_panel_banners(child)
+    return o
+
+
 def canvas(lesson_hints=None, race=False, last=False):
-    kids = [drive_panel(lesson_hints), tutorial_panel()]
+    kids = [drive_panel(lesson_hints), tutorial_panel(), ad_breaks(last)]
     if race:
         kids.append(race_panels())
     kids += [pause_panel(), complete_panel(last), failed_panel()]
@@ -372,4 +398,4 @@ def canvas(lesson_hints=None, race=False, last=False):
              loading("LoadingRestart", "FakeLoadingSceneRestart")]
     if not last:
         kids.append(loading("LoadingNext", "FakeLoadingSceneNext"))
-    return obj("Canvas", scripts=[script("Canvas")], children=kids)
+    return with_panel_banners(obj("Canvas", scripts=[script("Canvas")], children=kids))
