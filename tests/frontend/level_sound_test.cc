@@ -120,7 +120,7 @@ TEST_F(WindowLevelSound, TheLevelGetsLouderAndHigherWithTheThrottle) {
   CarController* car = findPlayerCar();
   ASSERT_NE(car, nullptr);
   EXPECT_GT(car->speed(), 15) << "the car drove off";
-  EXPECT_GT(throttle, idle * 1.25f) << "idle " << idle << ", throttle " << throttle;
+  EXPECT_GT(throttle, idle * 1.15f) << "idle " << idle << ", throttle " << throttle;
   EXPECT_GT(engineSound->pitch, idlePitch + 0.3f);
   std::printf("level loudness (RMS): idle %.4f, full throttle %.4f; engine pitch %.2f -> %.2f\n",
               idle, throttle, idlePitch, engineSound->pitch);

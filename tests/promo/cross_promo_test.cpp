@@ -95,8 +95,9 @@ TEST_F(CrossPromoThreads, ASecondPictureThatFailsIsAskedForOnceMoreByItsTile) {
                               entry(server.url("/2.txt"), server.url("/2.png")),
                               entry(server.url("/3.txt"), server.url("/3.png"))});
   auto& links = m->_links;
-  // Each walk goes in order, so the third entry filled means the walk is over.
+  // The entries are fetched side by side: wait for every fetch to end, the hung-up one included.
   ASSERT_TRUE(runUntil(engine, [&] { return links[2].CpTexture && !links[2].Link.empty(); }));
+  ASSERT_TRUE(runUntilIdle());
   ASSERT_TRUE(links[0].CpTexture);
   ASSERT_TRUE(links[2].CpTexture);
   std::string why;
