@@ -38,30 +38,34 @@ std::string vec(float x, float y, float z) {
 }
 
 std::string object(const std::string& name, const std::string& mesh, float x, float y, float z,
-                   float sx, float sy, float sz, const std::string& colour, float yaw = 0) {
+                   float sx, float sy, float sz, const std::string& colour, float yaw = 0,
+                   const std::string& material = "") {
   return "{\"name\": \"" + name + "\", \"position\": " + vec(x, y, z) +
          ", \"rotation\": " + vec(0, yaw, 0) +
          ", \"scripts\": [{\"class\": \"Renderer\", \"mesh\": \"" + mesh +
-         "\", \"size\": " + vec(sx, sy, sz) + ", \"color\": " + colour + "}]}";
+         "\", \"size\": " + vec(sx, sy, sz) + ", \"color\": " + colour +
+         (material.empty() ? "" : ", \"material\": \"" + material + "\"") + "}]}";
 }
 
 // 2,000 renderers on a 20 x 20 block grid, 12 m apart.
 std::string town(int& count) {
   std::vector<std::string> o;
   const char* wall[] = {"\"#d9c7a7\"", "\"#b8b0a4\"", "\"#c98a6b\"", "\"#9fb2c2\"", "\"#e2dccb\""};
-  o.push_back(object("Ground", "plane", 120, 0, 120, 400, 1, 400, "\"#6fa35a\""));
+  o.push_back(object("Ground", "plane", 120, 0, 120, 400, 1, 400, "\"#ffffff\"", 0, "TownGrass"));
   for (int i = 0; i < 20; ++i) {
     o.push_back(object("RoadX" + std::to_string(i), "box", 120, 0.02f, i * 12.0f, 260, 0.04f, 4,
-                       "\"#3f4045\""));
+                       "\"#ffffff\"", 0, "TownAsphalt"));
     o.push_back(object("RoadZ" + std::to_string(i), "box", i * 12.0f, 0.02f, 120, 4, 0.04f, 260,
-                       "\"#3f4045\""));
+                       "\"#ffffff\"", 0, "TownAsphalt"));
   }
   int k = 0;
   for (int bx = 0; bx < 20; ++bx)
     for (int bz = 0; bz < 20; ++bz, ++k) {
       float cx = bx * 12.0f + 6, cz = bz * 12.0f + 6;
       float h = 4.0f + static_cast<float>((bx * 7 + bz * 13) % 9) * 2.0f;
-      o.push_back(object("House" + std::to_string(k), "box", cx, h / 2, cz, 6, h, 6, wall[k % 5]));
+      const char* facade[] = {"TownBrick", "TownPlaster", "TownGlass"};
+      o.push_back(object("House" + std::to_string(k), "box", cx, h / 2, cz, 6, h, 6, wall[k % 5], 0,
+                         facade[k % 3]));
       o.push_back(object("Trunk" + std::to_string(k), "cylinder", cx + 4, 0.8f, cz + 4, 0.3f, 1.6f,
                          0.3f, "\"#7a5634\""));
       o.push_back(object("Tree" + std::to_string(k), "sphere", cx + 4, 2.2f, cz + 4, 2, 2, 2,
@@ -279,18 +283,27 @@ int main(int argc, char** argv) {
   } views[] = {{"street", {-1, 1.8f, -8}, {4, 0, 0}, false},
                {"overview", {120, 260, -60}, {55, 0, 0}, false},
                {"traffic", {-1, 1.8f, -8}, {4, 0, 0}, true}};
-  for (auto& v : views) {
-    setCamera(engine, v.at, v.angles);
-    Traffic* moving = v.moving ? &traffic : nullptr;
-    Figures f = measure(engine, front, frames, moving);
-    if (!shots.empty()) front.captureNow(shots + "/bench_" + v.name + ".png");
-    const auto& s = front.stats();
-    std::printf(
-        "  %-8s median %6.2f ms (%5.1f fps)  p95 %6.2f ms  worst %6.2f ms  cpu %6.2f ms | drawn "
-        "%zu, culled %zu, %zu triangles, %d draw calls, %zu UI elements\n",
-        v.name, f.median, 1000.0 / f.median, f.p95, f.worst, f.cpu, s.drawn, s.culled, s.triangles,
-        s.drawCalls, s.uiElements);
-    printSplit(engine, front, std::max(1, frames * 2 / 5), moving);
+  // The menu's three choices: low, medium and high.
+  const struct {
+    const char* name;
+    int level;
+  } qualities[] = {{"low", 1}, {"medium", 3}, {"high", 5}};
+  for (auto& q : qualities) {
+    front.app().setQualityLevel(q.level, true);
+    std::printf("quality %s\n", q.name);
+    for (auto& v : views) {
+      setCamera(engine, v.at, v.angles);
+      Traffic* moving = v.moving ? &traffic : nullptr;
+      Figures f = measure(engine, front, frames, moving);
+      if (!shots.empty()) front.captureNow(shots + "/bench_" + v.name + "_" + q.name + ".png");
+      const auto& s = front.stats();
+      std::printf(
+          "  %-8s median %6.2f ms (%5.1f fps)  p95 %6.2f ms  worst %6.2f ms  cpu %6.2f ms | "
+          "drawn %zu, culled %zu, %zu triangles, %d draw calls, %zu UI elements\n",
+          v.name, f.median, 1000.0 / f.median, f.p95, f.worst, f.cpu, s.drawn, s.culled,
+          s.triangles, s.drawCalls, s.uiElements);
+      printSplit(engine, front, std::max(1, frames * 2 / 5), moving);
+    }
   }
   front.close();
   return 0;

@@ -83,7 +83,7 @@ void DesktopApp::setCursor(bool locked, bool visible) {
 }
 
 void DesktopApp::setQualityLevel(int index, bool) {
-  // One look for every level on the desktop; the level is kept so the game reads back its choice.
+  // The front end reads it every frame (RenderQuality::forLevel): a change shows at once.
   quality_ = index;
 }
 

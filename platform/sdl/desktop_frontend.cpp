@@ -42,7 +42,7 @@ bool Frontend::open(const FrontendOptions& options) {
   if (options.width > 0 && options.height > 0) size = {options.width, options.height};
   if (!window_.open(options.title, size, options.vsync)) return false;
   renderer_ = std::make_unique<SceneRenderer>();
-  if (!renderer_->init()) {
+  if (!renderer_->init(engine_.assetDir())) {
     close();
     return false;
   }
@@ -473,6 +473,10 @@ void Frontend::render() {
   int pw = 0, ph = 0;
   window_.pixelSize(pw, ph);
   if (pw <= 0 || ph <= 0) return;
+  // The quality level applies from the frame after it was chosen.
+  const RenderQuality quality = RenderQuality::forLevel(app_.qualityLevel());
+  renderer_->setQuality(quality);
+  collector_.setDrawDistance(quality.drawDistance);
   collector_.collect(engine_, App::get().sky(), pw, ph);
   lap(false, stats_.collect);
   renderer_->render(collector_, meshes_, pw, ph);

@@ -14,22 +14,22 @@ namespace rt::desktop {
 namespace {
 
 struct Paint {
-  float r = 1, g = 1, b = 1, tint = 1;
+  float r = 1, g = 1, b = 1, tint = 1, glow = 0;
 };
 constexpr Paint kBody{1, 1, 1, 1};
 constexpr Paint kGlass{0.16f, 0.2f, 0.26f, 0};
 constexpr Paint kTyre{0.07f, 0.07f, 0.08f, 0};
 constexpr Paint kHub{0.72f, 0.74f, 0.76f, 0};
 constexpr Paint kTrim{0.12f, 0.12f, 0.13f, 0};
-constexpr Paint kHeadlamp{1.0f, 0.96f, 0.78f, 0};
-constexpr Paint kTailLamp{1.0f, 0.12f, 0.08f, 0};
+constexpr Paint kHeadlamp{1.0f, 0.96f, 0.78f, 0, 0.8f};
+constexpr Paint kTailLamp{0.8f, 0.1f, 0.07f, 0, 0.35f};
 
 class Builder {
  public:
   MeshData data;
 
   uint32_t vertex(Vec3 p, Vec3 n, Paint c) {
-    data.vertices.push_back({p, n, c.r, c.g, c.b, c.tint});
+    data.vertices.push_back({p, n, c.r, c.g, c.b, c.tint, c.glow});
     return static_cast<uint32_t>(data.vertices.size() - 1);
   }
   void triangle(uint32_t a, uint32_t b, uint32_t c) {

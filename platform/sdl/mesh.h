@@ -24,6 +24,7 @@ struct MeshVertex {
   // rgb: the vertex's own colour; a: how much of the renderer's colour replaces it (1 for
   // painted bodywork, 0 for glass, tyres and lamps, which keep their colour on any car).
   float r = 1, g = 1, b = 1, tint = 1;
+  float glow = 0;  // 1 for a lamp that shines by itself
 };
 
 struct MeshData {

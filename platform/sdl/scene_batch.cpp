@@ -1,6 +1,7 @@
 #include "platform/sdl/scene_batch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace rt::desktop {
@@ -11,13 +12,35 @@ bool sameMatrix(const Mat4& a, const Mat4& b) {
   return std::memcmp(a.m, b.m, sizeof a.m) == 0;
 }
 
+bool sameSurface(const Surface& a, const Surface& b) {
+  return a.layer == b.layer && a.metres == b.metres && a.glow == b.glow;
+}
+
 void paint(const DrawItem& it, const MeshData& mesh, BatchVertex* out) {
   const Mat4& m = it.model;
+  const Surface& s = it.surface;
+  const float perMetre = s.metres > 0 ? 1.0f / s.metres : 1.0f;
   for (const MeshVertex& v : mesh.vertices) {
     Vec3 p = m.transformPoint(v.position);
     Vec3 nrm = (it.normal * v.normal).normalized();
     // Painted parts take the renderer's colour; glass, tyres and lamps keep their own.
     float k = v.tint;
+    // Mapped in world space, flat on the ground and upright on walls, so that a texture keeps
+    // its scale on boxes of any size and its windows line up with the floors (y from the
+    // ground, downwards in the picture).
+    float u = 0, w = 0;
+    if (s.layer > 0) {
+      float ax = std::fabs(nrm.x), ay = std::fabs(nrm.y), az = std::fabs(nrm.z);
+      if (ay > 0.6f) {
+        u = p.x;
+        w = p.z;
+      } else {
+        u = ax > az ? p.z : p.x;
+        w = -p.y;
+      }
+      u *= perMetre;
+      w *= perMetre;
+    }
     *out++ = {p.x,
               p.y,
               p.z,
@@ -27,7 +50,11 @@ void paint(const DrawItem& it, const MeshData& mesh, BatchVertex* out) {
               v.r * (1 - k + k * it.color.r),
               v.g * (1 - k + k * it.color.g),
               v.b * (1 - k + k * it.color.b),
-              it.color.a};
+              it.color.a,
+              u,
+              w,
+              static_cast<float>(s.layer),
+              std::max(s.glow, v.glow)};
   }
 }
 
@@ -43,8 +70,14 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
   if (frame_ % 60 == 0) forgetUnseen();
   const auto& items = scene.items();
   size_t total = 0;
-  for (const DrawItem& it : items) total += meshes.mesh(it.mesh).indices.size() / 3 * 3;
-  indices.resize(total);
+  size_t casting = 0;
+  for (size_t n = 0; n < items.size(); ++n) {
+    const size_t count = meshes.mesh(items[n].mesh).indices.size() / 3 * 3;
+    total += count;
+    if (n < scene.opaqueCount() && items[n].castsShadow) casting += count;
+  }
+  indices.resize(total + casting);
+  uint32_t* shadow = indices.data() + total;
   uint32_t* out = indices.data();
   opaqueIndices = 0;
   for (size_t n = 0; n < items.size(); ++n) {
@@ -58,10 +91,12 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
       k.count = mesh.vertices.size();
       vertices.resize(vertices.size() + k.count);
     }
-    if (added || !sameMatrix(k.model, it.model) || !(k.color == it.color)) {
+    if (added || !sameMatrix(k.model, it.model) || !(k.color == it.color) ||
+        !sameSurface(k.surface, it.surface)) {
       paint(it, mesh, vertices.data() + k.first);
       k.model = it.model;
       k.color = it.color;
+      k.surface = it.surface;
       if (!rewritten) written.push_back({k.first, k.count});
     }
     k.seen = frame_;
@@ -70,13 +105,17 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
     const size_t count = mesh.indices.size() / 3 * 3;
     // A mirrored item's triangles turn the other way round.
     const int second = it.mirrored ? 2 : 1, third = it.mirrored ? 1 : 2;
+    uint32_t* from = out;
     for (size_t i = 0; i < count; i += 3) {
       *out++ = base + idx[i];
       *out++ = base + idx[i + second];
       *out++ = base + idx[i + third];
     }
+    if (n < scene.opaqueCount() && it.castsShadow) shadow = std::copy(from, out, shadow);
   }
-  if (scene.opaqueCount() >= items.size()) opaqueIndices = indices.size();
+  if (scene.opaqueCount() >= items.size()) opaqueIndices = total;
+  drawnIndices = total;
+  shadowIndices = casting;
 
   // Neighbouring ranges go up as one.
   std::sort(written.begin(), written.end(),

@@ -25,6 +25,9 @@ struct BatchVertex {
   float x, y, z;
   float nx, ny, nz;  // world-space normal, unit length
   float r, g, b, a;
+  float u, v;   // texture coordinates in world space, in tiles of the surface
+  float layer;  // the surface texture, 0 for none
+  float glow;   // 1 shines by itself
 };
 
 struct SceneBatch {
@@ -32,7 +35,9 @@ struct SceneBatch {
   std::vector<BatchVertex> vertices;
   // This frame's triangles, in the collector's order.
   std::vector<uint32_t> indices;
-  size_t opaqueIndices = 0;  // the first indices; the rest are see-through, far to near
+  size_t opaqueIndices = 0;  // the first indices; then the see-through ones, far to near
+  // After those, the opaque items that cast shadows once more, for the sun's depth map.
+  size_t drawnIndices = 0, shadowIndices = 0;
 
   // What the last build() wrote into `vertices`, for the GPU's copy: sorted ranges of
   // [first, first + count); or everything, when `rewritten`.
@@ -54,6 +59,7 @@ struct SceneBatch {
   struct Kept {
     Mat4 model;
     Color color;
+    Surface surface;
     size_t first = 0, count = 0;
     uint64_t seen = 0;  // the last frame that drew it
   };

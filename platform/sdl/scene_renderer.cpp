@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include <stb_image.h>
 
 #include "platform/core/log.h"
 
@@ -13,40 +17,86 @@ namespace {
 
 // The batch is in world space already: the vertex shader projects and lights. Lighting at the
 // corners is exact on flat faces, which most of the town is, and smooth enough on round ones; it
-// leaves the fragment shader (the costly part on software OpenGL, run for every pixel) only the
-// fog, and three values fewer to interpolate.
-const char* kMeshVertex = R"(#version 330 core
+// leaves the fragment shader (the costly part on software OpenGL, run for every pixel) the
+// texture, the one shadow lookup and the fog.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aSurface;  // u, v, layer, glow
 uniform mat4 uViewProj;
-uniform vec3 uEye;
+uniform mat4 uShadowMatrix;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec3 vFromEye;
-out vec4 vColor;
+uniform vec3 uGround;
+out vec4 vBase;   // the colour under the sky's light alone
+out vec3 vSun;    // what the sun adds where it reaches
+out vec3 vUv;
+#ifdef SHADOWS
+out vec3 vShadow;
+#endif
 void main() {
-  vFromEye = aPos - uEye;
   float diffuse = max(dot(aNormal, -uLightDir), 0.0);
-  // More light from the sky than from the ground keeps unlit faces apart.
-  float hemisphere = 0.8 + 0.2 * aNormal.y;
-  vColor = vec4(aColor.rgb * (uAmbient * hemisphere + uLightColor * diffuse), aColor.a);
+  // Light from the sky above, less bounced up from the ground: unlit faces stay apart.
+  vec3 ambient = mix(uGround, uAmbient, 0.5 + 0.5 * aNormal.y);
+  float glow = aSurface.w;
+  vBase = vec4(aColor.rgb * mix(ambient, vec3(1.0), glow), aColor.a);
+  vec3 sun = uLightColor * diffuse * (1.0 - glow);
+  vUv = aSurface.xyz;
+#ifdef SHADOWS
+  // Pushed off the surface along its normal, so that a face does not shadow itself.
+  vShadow = (uShadowMatrix * vec4(aPos + aNormal * 0.08, 1.0)).xyz;
+#else
+  vBase.rgb += aColor.rgb * sun;
+  sun = vec3(0.0);
+#endif
+  vSun = aColor.rgb * sun;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-// Fog by distance from the eye, per pixel: the ground is two triangles that reach the horizon.
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vFromEye;
-in vec4 vColor;
+// A texture's colour is a detail around mid grey that scales the lit colour; where its alpha is
+// 0 it is a colour of its own, unlit (a window's glass, which shows the sky more than the sun).
+// Fog by the distance along the view, from the depth buffer's value: no more to interpolate.
+const char* kMeshFragment = R"(
+in vec4 vBase;
+in vec3 vSun;
+in vec3 vUv;
+#ifdef SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
+uniform sampler2DArray uSurfaces;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform vec2 uClip;  // near, far
 out vec4 fragColor;
 void main() {
-  float fog = 1.0 - exp(-dot(vFromEye, vFromEye) * (uFogDensity * uFogDensity));
-  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+#ifdef SHADOWS
+  vec3 c = vBase.rgb + vSun * texture(uShadowMap, vShadow);
+#else
+  vec3 c = vBase.rgb;
+#endif
+  if (vUv.z > 0.5) {
+    vec4 t = texture(uSurfaces, vec3(vUv.xy, vUv.z - 1.0));
+    c = mix(t.rgb, c * t.rgb * 2.0, t.a);
+  }
+  float z = gl_FragCoord.z * 2.0 - 1.0;
+  float d = 2.0 * uClip.x * uClip.y / (uClip.y + uClip.x - z * (uClip.y - uClip.x));
+  float fog = 1.0 - exp(-d * d * (uFogDensity * uFogDensity));
+  fragColor = vec4(mix(c, uFogColor, fog), vBase.a);
 }
+)";
+
+// The sun's depth map: positions only.
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // One triangle over the whole screen; the fragment turns its position into a view direction.
@@ -59,6 +109,8 @@ void main() {
 }
 )";
 
+// The gradient, a sun with its halo, and clouds on a flat layer high above, thinning out towards
+// the horizon where the fog takes over.
 const char* kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform vec3 uForward;
@@ -66,20 +118,69 @@ uniform vec3 uRight;  // scaled by the half-width of the view at distance 1
 uniform vec3 uUp;     // scaled by the half-height
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform vec3 uSun;    // towards the sun
+uniform vec3 uSunColor;
+uniform sampler2D uClouds;
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 sky = mix(uHorizon, uTop, sqrt(up));
+  float toSun = max(dot(dir, uSun), 0.0);
+  sky += uSunColor * (pow(toSun, 12.0) * 0.25 + pow(toSun, 900.0) * 2.0);
+  if (dir.y > 0.02) {
+    vec2 at = dir.xz / (dir.y + 0.08) * 0.18;
+    float cloud = texture(uClouds, at).a * smoothstep(0.02, 0.25, dir.y);
+    vec3 lit = mix(vec3(0.92), vec3(1.0, 0.98, 0.94), toSun);
+    sky = mix(sky, lit, cloud * 0.85);
+  }
   // Below the horizon a slightly darker haze, in case the ground does not reach it.
   sky = mix(sky, uHorizon * 0.85, clamp(-dir.y * 4.0, 0.0, 1.0));
   fragColor = vec4(sky, 1.0);
 }
 )";
 
-GLuint compile(GLenum kind, const char* source, const char* label) {
+// Edge smoothing in one pass over the finished view: where the brightness steps sharply between
+// neighbours, the pixel is blended along the edge; flat areas are copied as they are. A few
+// lookups a pixel, which is what software OpenGL can spare.
+const char* kSmoothVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kSmoothFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uImage;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uImage, vUv).rgb;
+  vec3 n = texture(uImage, vUv + vec2(0.0, uTexel.y)).rgb;
+  vec3 s = texture(uImage, vUv - vec2(0.0, uTexel.y)).rgb;
+  vec3 e = texture(uImage, vUv + vec2(uTexel.x, 0.0)).rgb;
+  vec3 w = texture(uImage, vUv - vec2(uTexel.x, 0.0)).rgb;
+  float lm = luma(m), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
+  float range = max(max(max(ln, ls), max(le, lw)), lm) - min(min(min(ln, ls), min(le, lw)), lm);
+  if (range < max(0.06, 0.2 * lm)) { fragColor = vec4(m, 1.0); return; }
+  // Across a horizontal edge blend vertically, across a vertical one horizontally, half way.
+  float vertical = abs(ln + ls - 2.0 * lm), horizontal = abs(le + lw - 2.0 * lm);
+  vec3 across = vertical > horizontal ? (n + s) : (e + w);
+  fragColor = vec4(mix(m, across * 0.5, 0.5), 1.0);
+}
+)";
+
+GLuint compile(GLenum kind, const char* source, const char* label, const char* defines) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const bool bare = std::strncmp(source, "#version", 8) == 0;
+  const char* parts[3] = {"#version 330 core\n", defines, source};
+  if (bare)
+    glShaderSource(s, 1, &source, nullptr);
+  else
+    glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -93,8 +194,9 @@ GLuint compile(GLenum kind, const char* source, const char* label) {
   return s;
 }
 
-GLuint link(const char* vs, const char* fs, const char* label) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, label), f = compile(GL_FRAGMENT_SHADER, fs, label);
+GLuint link(const char* vs, const char* fs, const char* label, const char* defines = "") {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, label, defines),
+         f = compile(GL_FRAGMENT_SHADER, fs, label, defines);
   if (!v || !f) return 0;
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
@@ -123,32 +225,72 @@ void setRgb(GLint at, Color c) {
 
 }  // namespace
 
+RenderQuality RenderQuality::forLevel(int level) {
+  RenderQuality q;
+  if (level <= 1) {
+    q.drawDistance = 220;  // the fog closes in to hide where the town stops
+  } else if (level <= 3) {
+    q.shadowMapSize = 512;
+    q.shadowReach = 40;
+    q.drawDistance = 450;
+  } else {
+    q.shadowMapSize = 1024;
+    q.shadowReach = 60;
+    q.smoothEdges = true;
+  }
+  return q;
+}
+
 SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(kRing, vao_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(kRing, ibo_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-  if (meshProgram_) glDeleteProgram(meshProgram_);
-  if (skyProgram_) glDeleteProgram(skyProgram_);
+  for (GLuint p : {mesh_[0].program, mesh_[1].program, skyProgram_, depthProgram_, smoothProgram_})
+    if (p) glDeleteProgram(p);
+  for (GLuint t : {surfaces_, clouds_, shadowMap_, sceneColour_})
+    if (t) glDeleteTextures(1, &t);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  for (GLuint f : {shadowFbo_, sceneFbo_})
+    if (f) glDeleteFramebuffers(1, &f);
 }
 
-bool SceneRenderer::init() {
-  meshProgram_ = link(kMeshVertex, kMeshFragment, "mesh");
+bool SceneRenderer::init(const std::filesystem::path& assetDir) {
+  for (int shadows = 0; shadows < 2; ++shadows) {
+    MeshProgram& m = mesh_[shadows];
+    m.program = link(kMeshVertex, kMeshFragment, shadows ? "mesh with shadows" : "mesh",
+                     shadows ? "#define SHADOWS\n" : "");
+    if (!m.program) return false;
+    auto at = [&](const char* n) { return glGetUniformLocation(m.program, n); };
+    m.viewProj = at("uViewProj");
+    m.lightDir = at("uLightDir");
+    m.lightColor = at("uLightColor");
+    m.ambient = at("uAmbient");
+    m.ground = at("uGround");
+    m.fogColor = at("uFogColor");
+    m.fogDensity = at("uFogDensity");
+    m.clip = at("uClip");
+    m.shadowMatrix = at("uShadowMatrix");
+    glUseProgram(m.program);
+    glUniform1i(at("uSurfaces"), 1);
+    glUniform1i(at("uShadowMap"), 2);
+  }
   skyProgram_ = link(kSkyVertex, kSkyFragment, "sky");
-  if (!meshProgram_ || !skyProgram_) return false;
+  depthProgram_ = link(kDepthVertex, kDepthFragment, "shadow");
+  smoothProgram_ = link(kSmoothVertex, kSmoothFragment, "edges");
+  if (!skyProgram_ || !depthProgram_ || !smoothProgram_) return false;
   auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  u_.viewProj = at(meshProgram_, "uViewProj");
-  u_.eye = at(meshProgram_, "uEye");
-  u_.lightDir = at(meshProgram_, "uLightDir");
-  u_.lightColor = at(meshProgram_, "uLightColor");
-  u_.ambient = at(meshProgram_, "uAmbient");
-  u_.fogColor = at(meshProgram_, "uFogColor");
-  u_.fogDensity = at(meshProgram_, "uFogDensity");
   u_.skyForward = at(skyProgram_, "uForward");
   u_.skyRight = at(skyProgram_, "uRight");
   u_.skyUp = at(skyProgram_, "uUp");
   u_.skyTop = at(skyProgram_, "uTop");
   u_.skyHorizon = at(skyProgram_, "uHorizon");
+  u_.skySun = at(skyProgram_, "uSun");
+  u_.skySunColor = at(skyProgram_, "uSunColor");
+  u_.skyClouds = at(skyProgram_, "uClouds");
+  u_.depthViewProj = at(depthProgram_, "uViewProj");
+  u_.smoothImage = at(smoothProgram_, "uImage");
+  u_.smoothTexel = at(smoothProgram_, "uTexel");
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(kRing, vao_);
   glGenBuffers(1, &vbo_);
@@ -158,18 +300,87 @@ bool SceneRenderer::init() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_[i]);
     const GLsizei stride = sizeof(BatchVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, nx)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, r)));
+    auto attribute = [&](GLuint index, int n, size_t offset) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(BatchVertex, x));
+    attribute(1, 3, offsetof(BatchVertex, nx));
+    attribute(2, 4, offsetof(BatchVertex, r));
+    attribute(3, 4, offsetof(BatchVertex, u));
   }
   glBindVertexArray(0);
+  loadTextures(assetDir / "textures");
+  glUseProgram(skyProgram_);
+  glUniform1i(u_.skyClouds, 3);
+  glUseProgram(smoothProgram_);
+  glUniform1i(u_.smoothImage, 0);
+  glUseProgram(0);
   return true;
+}
+
+namespace {
+
+// An RGBA picture of exactly `size` x `size`, or empty with an error line.
+std::vector<uint8_t> readSquare(const std::filesystem::path& file, int size) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  if (!px || w != size || h != size) {
+    Log::error("texture " + file.string() + ": " +
+               (px ? "is not " + std::to_string(size) + " pixels square"
+                   : std::string(stbi_failure_reason() ? stbi_failure_reason() : "unreadable")));
+    if (px) stbi_image_free(px);
+    return {};
+  }
+  std::vector<uint8_t> out(px, px + static_cast<size_t>(size) * size * 4);
+  stbi_image_free(px);
+  return out;
+}
+
+constexpr int kSurfaceSize = 128;
+
+}  // namespace
+
+void SceneRenderer::loadTextures(const std::filesystem::path& dir) {
+  // Layers nobody could read stay mid grey: plain colour.
+  std::vector<uint8_t> all(static_cast<size_t>(kSurfaceSize) * kSurfaceSize * 4 * kSurfaceLayers,
+                           128);
+  const size_t layerBytes = static_cast<size_t>(kSurfaceSize) * kSurfaceSize * 4;
+  for (int i = 0; i < kSurfaceLayers; ++i) {
+    std::vector<uint8_t> px = readSquare(dir / std::string(kSurfaceFiles[i]), kSurfaceSize);
+    if (!px.empty()) std::copy(px.begin(), px.end(), all.begin() + i * layerBytes);
+  }
+  glGenTextures(1, &surfaces_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSurfaceSize, kSurfaceSize, kSurfaceLayers, 0,
+               GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  // The nearest mip level, filtered within it: most of the look of trilinear for half the cost.
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+  std::vector<uint8_t> clouds = readSquare(dir / "clouds.png", kSurfaceSize);
+  if (clouds.empty()) clouds.assign(layerBytes, 0);
+  glGenTextures(1, &clouds_);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, clouds_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSurfaceSize, kSurfaceSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               clouds.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::setQuality(const RenderQuality& q) {
+  if (q == quality_) return;
+  quality_ = q;
+  shadowValid_ = false;
 }
 
 void SceneRenderer::upload() {
@@ -202,18 +413,58 @@ void SceneRenderer::upload() {
                   batch_.indices.data());
 }
 
+bool SceneRenderer::sceneTarget(int width, int height) {
+  if (sceneFbo_ && width == sceneW_ && height == sceneH_) return true;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColour_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  sceneW_ = width;
+  sceneH_ = height;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColour_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::error("the off-screen view cannot be made: edges stay as they are");
+    glDeleteFramebuffers(1, &sceneFbo_);
+    sceneFbo_ = 0;
+  }
+  return ok;
+}
+
 void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshes, int width,
                            int height) {
   drawCalls_ = 0;
+  shadowsRedrawn_ = false;
   const ViewSetup& view = scene.view();
+  if (!mesh_[0].program) {
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  batch_.build(scene, meshes);
+  upload();  // even with nothing to draw: the kept vertices may have moved
+  if (quality_.shadowMapSize > 0 && batch_.shadowIndices > 0) drawShadows(view);
+
+  const bool offScreen = quality_.smoothEdges && sceneTarget(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, offScreen ? sceneFbo_ : 0);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(view.background.r, view.background.g, view.background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!meshProgram_) return;
-  batch_.build(scene, meshes);
-  upload();  // even with nothing to draw: the kept vertices may have moved
 
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
@@ -226,23 +477,118 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   // The sky after the opaque items, on what they left uncovered only: under software OpenGL each
   // pixel it does not shade is time saved. The see-through ones then blend over it.
   if (view.hasSky) drawSky(view);
-  if (batch_.opaqueIndices < batch_.indices.size()) {
+  if (batch_.opaqueIndices < batch_.drawnIndices) {
     useMeshProgram(view);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    draw(batch_.opaqueIndices, batch_.indices.size() - batch_.opaqueIndices);
+    draw(batch_.opaqueIndices, batch_.drawnIndices - batch_.opaqueIndices);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  if (offScreen) smooth(width, height);
   // Software OpenGL rasterises on threads of its own once a flush hands them the work: let them
   // fill the 3D view while this thread builds the UI.
   glFlush();
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void SceneRenderer::smooth(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glUseProgram(smoothProgram_);
+  glUniform2f(u_.smoothTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColour_);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+}
+
+void SceneRenderer::drawShadows(const ViewSetup& view) {
+  const int size = quality_.shadowMapSize;
+  if (size != shadowSize_) {
+    if (!shadowFbo_) {
+      glGenFramebuffers(1, &shadowFbo_);
+      glGenTextures(1, &shadowMap_);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Compared in the lookup and filtered: four texels' verdicts blended, soft edges for one
+    // lookup. Outside the map nothing is in shadow.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float white[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    shadowSize_ = size;
+    shadowValid_ = false;
+  }
+
+  // The map covers a square of the ground around the point the camera looks at, seen along the
+  // sun's rays; its centre moves in whole texels so that standing shadows do not shimmer.
+  const Vec3 f = view.lightDirection;
+  Vec3 r = cross(Vec3::up(), f);
+  r = r.length() > 1e-3f ? r.normalized() : Vec3::right();
+  const Vec3 u = cross(f, r).normalized();
+  const float reach = quality_.shadowReach;
+  Vec3 forward = view.rotation * Vec3::forward();
+  Vec3 focus = view.eye + Vec3{forward.x, 0, forward.z}.normalized() * (reach * 0.6f);
+  focus.y = 0;
+  const float texel = 2 * reach / static_cast<float>(size);
+  float cx = std::round(dot(focus, r) / texel) * texel;
+  float cy = std::round(dot(focus, u) / texel) * texel;
+  const float depth = 150;  // metres along the rays either side of the ground's focus
+  float cz = dot(focus, f);
+  Mat4 m;
+  const Vec3 rows[3] = {r * (1 / reach), u * (1 / reach), f * (1 / depth)};
+  const float shift[3] = {-cx / reach, -cy / reach, -cz / depth};
+  for (int i = 0; i < 3; ++i) {
+    m.at(i, 0) = rows[i].x;
+    m.at(i, 1) = rows[i].y;
+    m.at(i, 2) = rows[i].z;
+    m.at(i, 3) = shift[i];
+  }
+  // Only what moved needs drawing again: with the town standing still and the map where it was,
+  // last frame's map holds.
+  const bool moved = batch_.rewritten || !batch_.written.empty();
+  const bool same = std::memcmp(m.m, shadowViewProj_.m, sizeof m.m) == 0;
+  if (!moved && same && shadowValid_) return;
+  shadowViewProj_ = m;
+  shadowValid_ = true;
+  shadowsRedrawn_ = true;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);  // thin signs and flat roofs cast from either side
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(u_.depthViewProj, 1, GL_FALSE, m.m);
+  glBindVertexArray(vao_[ring_]);
+  draw(batch_.drawnIndices, batch_.shadowIndices);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneRenderer::drawSky(const ViewSetup& view) {
@@ -259,6 +605,9 @@ void SceneRenderer::drawSky(const ViewSetup& view) {
   setVec3(u_.skyUp, view.rotation * Vec3::up() * halfH);
   setRgb(u_.skyTop, view.skyTop);
   setRgb(u_.skyHorizon, view.skyHorizon);
+  setVec3(u_.skySun, -view.lightDirection);
+  Color sun = view.lightColor;
+  setRgb(u_.skySunColor, {std::min(sun.r, 1.0f), std::min(sun.g, 1.0f), std::min(sun.b, 1.0f), 1});
   glBindVertexArray(skyVao_);
   glDisable(GL_CULL_FACE);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -268,17 +617,38 @@ void SceneRenderer::drawSky(const ViewSetup& view) {
 }
 
 void SceneRenderer::useMeshProgram(const ViewSetup& view) {
-  glUseProgram(meshProgram_);
+  const bool shadows = quality_.shadowMapSize > 0 && shadowValid_;
+  const MeshProgram& m = mesh_[shadows ? 1 : 0];
+  glUseProgram(m.program);
   glBindVertexArray(vao_[ring_]);
   glDepthFunc(GL_LESS);
   Mat4 vp = view.projection * view.view;
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, vp.m);
-  setVec3(u_.eye, view.eye);
-  setVec3(u_.lightDir, view.lightDirection);
-  setRgb(u_.lightColor, view.lightColor);
-  setRgb(u_.ambient, view.ambient);
-  setRgb(u_.fogColor, view.hasSky ? view.skyHorizon : view.background);
-  glUniform1f(u_.fogDensity, 1.5f / view.farClip);
+  glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, vp.m);
+  setVec3(m.lightDir, view.lightDirection);
+  setRgb(m.lightColor, view.lightColor);
+  setRgb(m.ambient, view.ambient);
+  // What the ground throws back up: a little of the sky's light, warmed by the ground.
+  setRgb(m.ground, {view.ambient.r * 0.55f, view.ambient.g * 0.5f, view.ambient.b * 0.42f, 1});
+  setRgb(m.fogColor, view.hasSky ? view.skyHorizon : view.background);
+  glUniform1f(m.fogDensity, 1.5f / view.farClip);
+  glUniform2f(m.clip, view.nearClip, view.farClip);
+  if (shadows) {
+    // From world space to the map's texture coordinates and depth, all 0..1.
+    Mat4 bias;
+    for (int i = 0; i < 3; ++i) {
+      bias.at(i, i) = 0.5f;
+      bias.at(i, 3) = 0.5f;
+    }
+    Mat4 sm = bias * shadowViewProj_;
+    glUniformMatrix4fv(m.shadowMatrix, 1, GL_FALSE, sm.m);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, clouds_);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::draw(size_t first, size_t count) {

@@ -1,14 +1,29 @@
 // Draws the 3D view with OpenGL 3.3: the frame's SceneBatch in two draw calls (opaque, then
-// see-through), lit by one directional light and an ambient term and fading into the horizon
-// colour with distance, and between the two the sky as a vertical gradient wherever no opaque
-// item is.
+// see-through), lit by the sun (with its shadows, from a depth map drawn from the sun) and by a
+// sky-and-ground ambient, with the town's surface textures, fading into the horizon colour with
+// distance; between the two the sky (a gradient, the sun and clouds) wherever no opaque item is;
+// and, at high quality, an edge-smoothing pass over the whole view.
 #pragma once
+
+#include <filesystem>
 
 #include "platform/sdl/gl.h"
 #include "platform/sdl/scene_batch.h"
 #include "platform/sdl/scene_view.h"
 
 namespace rt::desktop {
+
+// What a quality level buys. The game's levels run 0 to 5; the menu's low, medium and high
+// choices set 1, 3 and 5.
+struct RenderQuality {
+  int shadowMapSize = 0;  // 0: no shadows
+  float shadowReach = 0;  // metres around the view's focus that the shadow map covers
+  bool smoothEdges = false;
+  float drawDistance = 1e9f;  // metres
+
+  static RenderQuality forLevel(int level);
+  bool operator==(const RenderQuality&) const = default;
+};
 
 class SceneRenderer {
  public:
@@ -17,18 +32,28 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Needs a current GL 3.3 context. False, with an error line, if a shader does not build.
-  bool init();
+  // Needs a current GL 3.3 context. False, with an error line, if a shader does not build. The
+  // surface textures and clouds are read from `assetDir`/textures; a missing one leaves its
+  // surfaces plain, with an error line.
+  bool init(const std::filesystem::path& assetDir);
+  void setQuality(const RenderQuality& q);
+  const RenderQuality& quality() const { return quality_; }
   void render(const SceneCollector& scene, const MeshLibrary& meshes, int width, int height);
 
   // Of the last frame, for the benchmark.
   int drawCalls() const { return drawCalls_; }
-  size_t triangles() const { return batch_.indices.size() / 3; }
+  size_t triangles() const { return batch_.drawnIndices / 3; }
+  bool shadowsRedrawn() const { return shadowsRedrawn_; }
 
  private:
-  GLuint meshProgram_ = 0, skyProgram_ = 0;
+  // The town's shader without shadows and with them.
+  struct MeshProgram {
+    GLuint program = 0;
+    GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, ground = -1;
+    GLint fogColor = -1, fogDensity = -1, clip = -1, shadowMatrix = -1;
+  } mesh_[2];
+  GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0;
   GLuint skyVao_ = 0;
-  // The batch's vertices, kept as it keeps them: only what changed goes up each frame.
   GLuint vbo_ = 0;
   size_t vboBytes_ = 0;
   // A ring of index buffers, so that writing this frame's never waits for a frame still being
@@ -39,15 +64,29 @@ class SceneRenderer {
   int ring_ = 0;
   SceneBatch batch_;
   int drawCalls_ = 0;
+  GLuint surfaces_ = 0, clouds_ = 0;
+  // The sun's depth map, and the view drawn off screen for the edge pass.
+  GLuint shadowFbo_ = 0, shadowMap_ = 0;
+  int shadowSize_ = 0;
+  Mat4 shadowViewProj_;
+  bool shadowValid_ = false, shadowsRedrawn_ = false;
+  GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+  RenderQuality quality_ = RenderQuality::forLevel(5);
   struct Uniforms {
-    GLint viewProj, eye, lightDir, lightColor, ambient, fogColor, fogDensity;
-    GLint skyForward, skyRight, skyUp, skyTop, skyHorizon;
+    GLint skyForward, skyRight, skyUp, skyTop, skyHorizon, skySun, skySunColor, skyClouds;
+    GLint depthViewProj;
+    GLint smoothImage, smoothTexel;
   } u_{};
 
   void upload();
   void useMeshProgram(const ViewSetup& view);
   void draw(size_t firstIndex, size_t count);
   void drawSky(const ViewSetup& view);
+  void drawShadows(const ViewSetup& view);
+  void loadTextures(const std::filesystem::path& dir);
+  bool sceneTarget(int width, int height);
+  void smooth(int width, int height);
 };
 
 }  // namespace rt::desktop

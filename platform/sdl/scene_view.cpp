@@ -78,14 +78,14 @@ void SceneCollector::chooseCamera(const Engine& engine, float aspect) {
     v.rotation = best->transform().rotation();
     v.fieldOfView = clampf(best->fieldOfView, 1.0f, 179.0f);
     v.nearClip = std::max(best->nearClip, 0.01f);
-    v.farClip = std::max(best->farClip, v.nearClip + 0.01f);
+    v.farClip = std::max(std::min(best->farClip, drawDistance_), v.nearClip + 0.01f);
     v.background = best->background;
   } else {
     v.eye = kDefaultEye;
     v.rotation = Quat::euler(kDefaultCameraAngles);
     v.fieldOfView = 60;
     v.nearClip = 0.3f;
-    v.farClip = 1000;
+    v.farClip = std::min(1000.0f, drawDistance_);
     v.background = Camera{}.background;
   }
   v.view = rigidInverse(v.eye, v.rotation);
@@ -164,6 +164,12 @@ void SceneCollector::collect(const Engine& engine, const std::shared_ptr<const M
       item.normal = Mat3::normalMatrix(item.model);
       item.mirrored = dot(cross(ax, ay), az) < 0;
       item.color = color;
+      item.castsShadow = r->castShadows;
+      if (r->material) {
+        auto [at, added] = surfaces_.try_emplace(r->material.get());
+        if (added) at->second = surfaceOf(r->material->name);
+        item.surface = at->second;
+      }
       item.viewDepth = dot(centre - view_.eye, viewDir);
       float across = 2 * radius * pixelsPerUnit / std::max(item.viewDepth, view_.nearClip);
       if (across < kTinyBelowPixels)

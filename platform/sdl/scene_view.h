@@ -3,12 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/assets.h"
 #include "platform/core/math.h"
 #include "platform/sdl/gfx_math.h"
 #include "platform/sdl/mesh.h"
+#include "platform/sdl/surfaces.h"
 
 namespace rt {
 class Engine;
@@ -25,6 +27,8 @@ struct DrawItem {
   Color color;
   float viewDepth = 0;    // distance along the view direction, for sorting see-through items
   bool mirrored = false;  // a negative scale: its faces wind the other way round
+  bool castsShadow = true;
+  Surface surface;
   const Renderer* renderer = nullptr;
 };
 
@@ -56,6 +60,10 @@ class SceneCollector {
   // Round shapes smaller than these on screen (in pixels across) are drawn coarse, or tiny.
   static constexpr float kCoarseBelowPixels = 64, kTinyBelowPixels = 24;
 
+  // The camera sees no further than this (and the fog closes in to match): the low quality's
+  // shorter view.
+  void setDrawDistance(float metres) { drawDistance_ = metres; }
+
   const ViewSetup& view() const { return view_; }
   // Opaque items from near to far, then see-through ones (alpha below 1) from far to near.
   const std::vector<DrawItem>& items() const { return items_; }
@@ -69,6 +77,9 @@ class SceneCollector {
   std::vector<DrawItem> items_;
   std::vector<DrawItem> clear_;
   size_t opaque_ = 0, culled_ = 0;
+  float drawDistance_ = 1e9f;
+  // Materials are few and kept for the whole run by the catalogue; looked up once each.
+  std::unordered_map<const Material*, Surface> surfaces_;
 
   void chooseCamera(const Engine& engine, float aspect);
   void chooseLight(const Engine& engine);
