@@ -158,6 +158,25 @@ MeshData makeCone(Detail d) {
   return b.data;
 }
 
+// Flat signs: an 8- or 3-sided plate facing -Z (the way a sign faces the driver it is for),
+// the octagon with a flat top and bottom, the triangle with a corner up.
+MeshData makePlate(int sides, float turn) {
+  Builder b;
+  Vec3 u{std::sin(turn) * 0.5f, std::cos(turn) * 0.5f, 0},
+      v{std::cos(turn) * 0.5f, -std::sin(turn) * 0.5f, 0};
+  b.tube({0, 0, -0.5f}, {0, 0, 0.5f}, u, v, 1.0f, sides, kBody, true);
+  fitUnitCube(b.data);
+  return b.data;
+}
+
+MeshData makeOctagon(Detail) {
+  return makePlate(8, kPi / 8);
+}
+
+MeshData makeTriangle(Detail) {
+  return makePlate(3, 0);
+}
+
 MeshData makeSphere(Detail d) {
   Builder b;
   const int slices = roundSegments(d), stacks = slices / 2 + 2;
@@ -264,9 +283,11 @@ struct Named {
   bool round;  // has a coarser version for far away
 };
 constexpr Named kBuiltins[] = {
-    {"box", makeBox, false},     {"cylinder", makeCylinder, true}, {"sphere", makeSphere, true},
-    {"plane", makePlane, false}, {"car", makeCar, true},           {"wheel", makeWheel, true},
-    {"cone", makeCone, true},    {"arrow", makeArrow, false},
+    {"box", makeBox, false},         {"cylinder", makeCylinder, true},
+    {"sphere", makeSphere, true},    {"plane", makePlane, false},
+    {"car", makeCar, true},          {"wheel", makeWheel, true},
+    {"octagon", makeOctagon, false}, {"triangle", makeTriangle, false},
+    {"cone", makeCone, true},        {"arrow", makeArrow, false},
 };
 
 }  // namespace

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Meshes, BuiltinMesh,
                          ::testing::Values(Shape{"box", true}, Shape{"cylinder", true},
                                            Shape{"sphere", true}, Shape{"plane", false},
                                            Shape{"car", false}, Shape{"wheel", false},
-                                           Shape{"cone", true}, Shape{"arrow", false}),
+                                           Shape{"cone", true}, Shape{"arrow", false},
+                                           Shape{"octagon", true}, Shape{"triangle", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ObjFile {

@@ -327,7 +327,8 @@ class LevelBuilder:
         for k, mode in enumerate(("Red", "Yellow", "Green")):
             lit, tint = colours[mode]
             lamps.append(obj(mode, active=False, position=(0, 3.45 - k * 0.42, -0.22),
-                             scripts=[look("sphere", (0.3, 0.3, 0.1), color=lit),
+                             scripts=[look("sphere", (0.3, 0.3, 0.1), color=lit,
+                                           material="Glow"),
                                       script("trafficLightAlert", trafficMode=mode, plane=plane,
                                              _color=tint)]))
             lamps.append(obj(mode + "Lens", position=(0, 3.45 - k * 0.42, -0.16),

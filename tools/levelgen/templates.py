@@ -23,7 +23,7 @@ def lamp():
         obj("Head", position=(0, 5.25, 0), scripts=[look("box", (0.5, 0.18, 0.5),
                                                          color="#263238")]),
         obj("Light", position=(0, 5.1, 0), scripts=[look("sphere", (0.36, 0.2, 0.36),
-                                                         color="#fff3c4")]),
+                                                         color="#fff3c4", material="Glow")]),
     ])
 
 
@@ -41,24 +41,79 @@ def _disc(name, diameter, colour, z=0.0):
                scripts=[look("cylinder", (diameter, 0.04, diameter), color=colour)])
 
 
+def _plate(name, mesh, size, colour, z=0.0, rotation=None):
+    return obj(name, position=(0, 0, z), rotation=rotation,
+               scripts=[look(mesh, (size[0], size[1], 0.03), color=colour)])
+
+
+# Letters of bars, as on a seven-segment display: (x, y, width, height) in a 1 x 1 cell, y up.
+LETTERS = {
+    "S": [(0, 0.88, 1, 0.12), (0, 0.44, 1, 0.12), (0, 0, 1, 0.12), (0, 0.5, 0.24, 0.5),
+          (0.76, 0, 0.24, 0.5)],
+    "T": [(0, 0.88, 1, 0.12), (0.38, 0, 0.24, 1)],
+    "O": [(0, 0.88, 1, 0.12), (0, 0, 1, 0.12), (0, 0, 0.24, 1), (0.76, 0, 0.24, 1)],
+    "P": [(0, 0.88, 1, 0.12), (0, 0.44, 1, 0.12), (0, 0, 0.24, 1), (0.76, 0.44, 0.24, 0.56)],
+}
+
+
+def _word(word, width, height, colour, z):
+    """A word in bars, centred on the face, `width` x `height` metres a letter."""
+    gap = width * 0.3
+    x0 = -(len(word) * width + (len(word) - 1) * gap) / 2
+    bars = []
+    for i, ch in enumerate(word):
+        for k, (bx, by, bw, bh) in enumerate(LETTERS[ch]):
+            cx = x0 + i * (width + gap) + (bx + bw / 2) * width
+            cy = (by + bh / 2 - 0.5) * height
+            bars.append(obj("%s%d_%d" % (ch, i, k), position=(cx, cy, z),
+                            scripts=[look("box", (bw * width, bh * height, 0.01), color=colour)]))
+    return bars
+
+
 def stop_sign():
-    # Red with a white rim and four white letters: read as STOP from the driver's seat (a red
-    # disc with one white bar would be "no entry").
-    letters = [obj("Letter%d" % k, position=(-0.21 + k * 0.14, 0, -0.05),
-                   scripts=[look("box", (0.09, 0.2, 0.01), color="#ffffff")]) for k in range(4)]
+    # Octagonal, red with a white rim and the word in white.
     return _sign("TownSignStop", [
-        _disc("Rim", 0.86, "#ffffff"),
-        _disc("Field", 0.78, "#c62828", z=-0.02),
-    ] + letters)
+        _plate("Rim", "octagon", (0.86, 0.86), "#ffffff"),
+        _plate("Field", "octagon", (0.78, 0.78), "#c62828", z=-0.02),
+    ] + _word("STOP", 0.12, 0.2, "#ffffff", -0.04))
 
 
 def yield_sign():
-    # A flattened cone seen from the front is a triangle; upside down it is a yield sign.
+    # A triangle standing on its point: red border, white field.
     return _sign("TownSignYield", [
-        obj("Border", rotation=(0, 0, 180), scripts=[look("cone", (0.95, 0.85, 0.03),
-                                                          color="#c62828")]),
-        obj("Inner", position=(0, 0.04, -0.02), rotation=(0, 0, 180),
-            scripts=[look("cone", (0.65, 0.55, 0.03), color="#ffffff")]),
+        _plate("Border", "triangle", (0.95, 0.85), "#c62828", rotation=(0, 0, 180)),
+        _plate("Inner", "triangle", (0.62, 0.54), "#ffffff", z=-0.02, rotation=(0, 0, 180)),
+    ])
+
+
+def parking_sign():
+    """A blue square with a white P, at the entrance of a car park."""
+    return _sign("TownSignParking", [
+        _plate("Plate", "box", (0.7, 0.7), "#1565c0"),
+        _plate("Edge", "box", (0.64, 0.64), "#1e88e5", z=-0.02),
+    ] + _word("P", 0.26, 0.44, "#ffffff", -0.04))
+
+
+def bench():
+    """A park bench: slats on two iron legs, with a back."""
+    wood, iron = "#8d6e63", "#37474f"
+    return obj("TownBench", scripts=[solid((1.6, 0.9, 0.6), center=(0, 0.45, 0))], children=[
+        obj("Seat", position=(0, 0.45, 0), scripts=[look("box", (1.6, 0.06, 0.45), color=wood)]),
+        obj("Back", position=(0, 0.75, 0.22), rotation=(-10, 0, 0),
+            scripts=[look("box", (1.6, 0.3, 0.05), color=wood)]),
+        obj("LegL", position=(-0.7, 0.22, 0), scripts=[look("box", (0.06, 0.45, 0.45),
+                                                            color=iron)]),
+        obj("LegR", position=(0.7, 0.22, 0), scripts=[look("box", (0.06, 0.45, 0.45),
+                                                           color=iron)]),
+    ])
+
+
+def bin_():
+    return obj("TownBin", scripts=[solid((0.5, 0.9, 0.5), center=(0, 0.45, 0))], children=[
+        obj("Body", position=(0, 0.42, 0), scripts=[look("cylinder", (0.46, 0.84, 0.46),
+                                                         color="#2e7d32")]),
+        obj("Lid", position=(0, 0.87, 0), scripts=[look("cylinder", (0.5, 0.06, 0.5),
+                                                        color="#1b5e20")]),
     ])
 
 
@@ -179,4 +234,4 @@ def rival():
 
 
 ALL = [tree, lamp, stop_sign, yield_sign, no_left_sign, no_uturn_sign, uturn_sign, works_sign,
-       parking_post, barrier, cone, rival]
+       parking_sign, bench, bin_, parking_post, barrier, cone, rival]

@@ -324,10 +324,46 @@ def pavements(town):
         ]
         for tag, rect in strips:
             out.append(flat("Block%d%s" % (i, tag), rect, Y_PAVE, material=PAVE, thickness=0.05))
+            out += _kerbs("Block%d%sKerb" % (i, tag), rect, tag, town)
     promenade = Rect(-96, QUAY_Z, 134, QUAY_Z + PROMENADE)
     for i, piece in enumerate(_cut(promenade, [town.yard, town.streets["Avenue"].rect])):
         out.append(flat("Promenade%d" % i, piece, Y_PAVE, material="TownStone", thickness=0.05))
     return obj("Pavements", children=out)
+
+
+def _kerbs(name, rect, side, town):
+    """The kerb stones along a pavement's road edge, a hand's breadth above the pavement and
+    left out where a driveway crosses it."""
+    w = 0.25
+    if side == "S":
+        k = Rect(rect.x0, rect.z0, rect.x1, rect.z0 + w)
+    elif side == "N":
+        k = Rect(rect.x0, rect.z1 - w, rect.x1, rect.z1)
+    elif side == "W":
+        k = Rect(rect.x0, rect.z0, rect.x0 + w, rect.z1)
+    else:
+        k = Rect(rect.x1 - w, rect.z0, rect.x1, rect.z1)
+    holes = [cp.driveway() for cp in town.car_parks.values()]
+    pieces = [k]
+    for h in holes:
+        nxt = []
+        for p in pieces:
+            if not p.overlaps(h):
+                nxt.append(p)
+                continue
+            if side in ("S", "N"):
+                if h.x0 > p.x0:
+                    nxt.append(Rect(p.x0, p.z0, h.x0, p.z1))
+                if h.x1 < p.x1:
+                    nxt.append(Rect(h.x1, p.z0, p.x1, p.z1))
+            else:
+                if h.z0 > p.z0:
+                    nxt.append(Rect(p.x0, p.z0, p.x1, h.z0))
+                if h.z1 < p.z1:
+                    nxt.append(Rect(p.x0, h.z1, p.x1, p.z1))
+        pieces = nxt
+    return [flat("%s%d" % (name, n), p, Y_PAVE + 0.06, material="TownKerb", thickness=0.1)
+            for n, p in enumerate(pieces) if p.sx > 0.3 and p.sz > 0.2]
 
 
 def _cut(rect, holes):
@@ -347,22 +383,33 @@ def _cut(rect, holes):
     return [Rect(a, rect.z0, b, rect.z1) for a, b in pieces if b - a > 0.5]
 
 
+BRICK_COLOURS = ["#b8664a", "#a45a44", "#c27c5c", "#8f5a48", "#c9a27e"]
+GLASS_COLOURS = ["#aab7c4", "#9fb0bf", "#c3ccd4"]
+
+
+def _style(name, height, colour):
+    """A block's façade and colour, from its name so that the town's random draws stay as they
+    were: the tall ones offices of glass, the others brick or plaster."""
+    h = sum(ord(c) * (i + 1) for i, c in enumerate(name))
+    if height >= 16 and h % 3 != 0:
+        return "TownGlass", GLASS_COLOURS[h % len(GLASS_COLOURS)]
+    if h % 2:
+        return "TownBrick", BRICK_COLOURS[h % len(BRICK_COLOURS)]
+    return "TownPlaster", colour
+
+
 def building(town, name, rect, height, colour, front):
-    """A block of flats: walls, a roof, a door and a window band per floor on its street
-    face. `front` is the side facing the street: "N", "S", "E" or "W"."""
+    """A block of flats or offices: walls whose texture draws a window a floor, a roof, and a
+    door on its street face. `front` is the side facing the street: "N", "S", "E" or "W"."""
     town.add_solid(rect, name)
+    facade, colour = _style(name, height, colour)
     kids = [obj("Roof", position=(0, height / 2 + 0.2, 0),
-                scripts=[look("box", (rect.sx + 0.4, 0.4, rect.sz + 0.4), color="#6d5d55")])]
-    floors = max(1, int(height // 3.2))
-    for f in range(floors):
-        y = -height / 2 + 1.9 + f * 3.2
-        if f == 0:
-            continue
-        kids.append(_facade("Windows%d" % f, rect, y, 1.2, front, "#3c5468"))
+                scripts=[look("box", (rect.sx + 0.4, 0.4, rect.sz + 0.4), color="#6d5d55",
+                              material="TownRoof")])]
     kids.append(_facade("Door", rect, -height / 2 + 1.1, 2.2, front, "#4e342e", across=1.4))
     return obj(name, position=(rect.cx, height / 2, rect.cz),
                scripts=[solid((rect.sx, height, rect.sz)),
-                        look("box", (rect.sx, height, rect.sz), color=colour)],
+                        look("box", (rect.sx, height, rect.sz), color=colour, material=facade)],
                children=kids)
 
 
@@ -491,6 +538,19 @@ def street_furniture(town):
                 size = 0.3 if kind == "TownLamp" else 0.5
                 town.add_solid(Rect.around(x, z, size, size), kind)
                 out.append(obj("%s%d" % (kind[4:], n), template=kind, position=(x, 0, z)))
+                # Now and then a bench or a bin beside it, along the pavement, on the side away
+                # from the road.
+                if n % 4 == 1 or n % 7 == 3:
+                    extra = "TownBench" if n % 4 == 1 else "TownBin"
+                    along_x = abs(z1 - z0) < 1e-6
+                    inward = 1 if (z0 < b.cz if along_x else x0 < b.cx) else -1
+                    ex, ez = (x + 2.2, z + inward * 0.4) if along_x else (x + inward * 0.4, z + 2.2)
+                    # Facing the road.
+                    yaw = (0 if inward > 0 else 180) if along_x else (90 if inward > 0 else 270)
+                    if _clear(town, ex, ez, 1.8):
+                        town.add_solid(Rect.around(ex, ez, 1.6, 1.6), extra)
+                        out.append(obj("%s%d" % (extra[4:], n), template=extra,
+                                       position=(ex, 0, ez), rotation=(0, yaw, 0)))
     return obj("StreetFurniture", children=out)
 
 
@@ -553,6 +613,12 @@ def car_park(town, cp, rng, target=False):
                 rect = Rect.around(x, z, 4.6, 0.12)
             out.append(flat("Line%d%s" % (k, "L" if side < 0 else "R"), rect, Y_PAINT,
                             material=PAINT, thickness=0.01))
+    # The car park's sign, beside the way in.
+    sx, sz = cp.point(PAVEMENT + 1.0, -9.8)
+    if _clear(town, sx, sz, 0.8):
+        town.add_solid(Rect.around(sx, sz, 0.3, 0.3), cp.name + "Sign")
+        out.append(obj("ParkingSign", template="TownSignParking", position=(sx, 0, sz),
+                       rotation=(0, (heading + 180) % 360, 0)))
     # Parked cars beside the end bay.
     for side in (-1, 1):
         x, z = cp.point(cp.LENGTH + cp.BAY_DEPTH / 2, side * 4.4)
