@@ -190,16 +190,20 @@ void UiPainter::button(ImDrawList* dl, const UiNode& n, bool hover, bool pressed
     base = shade(base, 0.78f);
   else if (hover)
     base = lighten(base, 0.12f);
-  const ScreenRect& r = n.rect;
-  if (n.image) {
+  if (n.image && textures_.get(n.image->sprite)) {
     // The button's own picture carries its look; the state only tints it.
     picture(dl, n, base, n.image->sprite);
     return;
   }
+  face(dl, n, base, pressed || !b.interactable);
+}
+
+void UiPainter::face(ImDrawList* dl, const UiNode& n, Color base, bool sunk) {
   if (base.a <= 0) return;
-  // A plain button: a rounded face over a darker lip that it sinks into when pressed.
+  const ScreenRect& r = n.rect;
+  // A rounded face over a darker lip that it sinks into when pressed.
   float round = std::min(r.h * 0.25f, 12 * n.scale);
-  float lip = pressed || !b.interactable ? 0 : std::max(1.0f, 3 * n.scale);
+  float lip = sunk ? 0 : std::max(1.0f, 3 * n.scale);
   dl->AddRectFilled(at(r.x, r.y + lip), at(r.x + r.w, r.y + r.h), rgba(shade(base, 0.7f)), round);
   dl->AddRectFilled(at(r.x, r.y), at(r.x + r.w, r.y + r.h - lip), rgba(base), round);
 }
@@ -286,6 +290,10 @@ void UiPainter::paint(const std::vector<UiNode>& nodes, const UiInput& input, Im
       bool over = hover == &n;
       bool pressed = input.pressedObject() == n.object && over;
       button(dl, n, over && !input.pointerHeld(), pressed);
+    } else if (n.image && n.press && !textures_.get(n.image->sprite)) {
+      // A pedal is held rather than clicked: it looks like a button, sunk while held.
+      bool held = input.pressedObject() == n.object;
+      face(dl, n, held ? shade(n.image->color, 0.78f) : n.image->color, held);
     } else if (n.image) {
       picture(dl, n, n.image->color, n.image->sprite);
     }

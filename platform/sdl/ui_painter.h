@@ -31,6 +31,7 @@ class UiPainter {
   void picture(ImDrawList* dl, const UiNode& n, Color color, const TextureRef& sprite);
   void fill(ImDrawList* dl, const UiNode& n);
   void button(ImDrawList* dl, const UiNode& n, bool hover, bool pressed);
+  void face(ImDrawList* dl, const UiNode& n, Color base, bool sunk);
   void slider(ImDrawList* dl, const UiNode& n);
   void scrollBar(ImDrawList* dl, const UiNode& n);
   void textInput(ImDrawList* dl, const UiNode& n, const UiInput& input, double time);

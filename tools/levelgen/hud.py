@@ -100,29 +100,65 @@ ICONS = [
 
 P = "Canvas/Drive/"
 
+# The HUD's controls: rounded, a little see-through over the road, each with its drawn icon
+# (assets/textures/icon_*.png, from tools/textures/make_textures.py).
+HUD_ALPHA = "d8"
+
+
+def see_through(colour):
+    return colour + HUD_ALPHA
+
+
+def pictogram(sprite, size=44, y=0, small_caption=None):
+    """An icon centred on its control, and under it, if given, a small caption."""
+    kids = [obj("Icon", scripts=[layout((0.5, 0.5), (0, y), (size, size)),
+                                 script("Image", color=WHITE, sprite=sprite)])]
+    if small_caption:
+        kids.append(obj("Caption", scripts=[layout((0.5, 0), (0, 14), (110, 22)),
+                                            label(small_caption, 16)]))
+    return kids
+
+
+def lit(shows, on="#ffb300"):
+    """Lights a control in `on` while the belt or that indicator is on."""
+    return [script("HudLamp", shows=shows, onColor=on, offColor="#26303ccc")]
+
+
+def speed_dial():
+    """A dial behind the speed read-out: a ring that fills clockwise with the speed."""
+    return [obj("SpeedDial", scripts=[layout((0.5, 0), (0, 80), (150, 150)),
+                                 script("FillImage", color="#4fc3ff", direction="radial"),
+                                 script("SpeedDial")])]
+
 
 def drive_panel(lesson_hints):
     kids = [
-        button("Pause", (1, 1), (-60, -60), (80, 80), BLUE, "II", [call("GameManager", "Pause")]),
-        button("SeatBelt", (0, 1), (70, -60), (110, 64), AMBER, "Belt",
-               [call("GamePlayManager", "seatBeltDone")]),
-        button("LeftIndicator", (0, 1), (200, -60), (80, 64), GREEN, "<",
-               [call("GamePlayManager", "leftIndicatorActive")]),
-        button("RightIndicator", (0, 1), (300, -60), (80, 64), GREEN, ">",
-               [call("GamePlayManager", "rightIndicatorActive")]),
-        button("SteeringMode", (0, 1), (70, -140), (110, 50), BLUE, "Wheel",
-               [call("GamePlayManager", "steeringActive")]),
-        button("LeftRightMode", (0, 1), (190, -140), (110, 50), BLUE, "Buttons",
-               [call("GamePlayManager", "leftRightActive")]),
-        button("TiltMode", (0, 1), (310, -140), (110, 50), BLUE, "Tilt",
-               [call("GamePlayManager", "TiltActive")]),
+        button("Pause", (1, 1), (-60, -60), (80, 80), see_through(BLUE), "",
+               [call("GameManager", "Pause")], children=pictogram("IconPause", 48)),
+        button("SeatBelt", (0, 1), (70, -60), (110, 64), AMBER, "",
+               [call("GamePlayManager", "seatBeltDone")], extra=lit("belt"),
+               children=pictogram("IconBelt", 50)),
+        button("LeftIndicator", (0, 1), (200, -60), (80, 64), GREEN, "",
+               [call("GamePlayManager", "leftIndicatorActive")], extra=lit("left", "#43d36b"),
+               children=pictogram("IconLeft", 46)),
+        button("RightIndicator", (0, 1), (300, -60), (80, 64), GREEN, "",
+               [call("GamePlayManager", "rightIndicatorActive")], extra=lit("right", "#43d36b"),
+               children=pictogram("IconRight", 46)),
+        button("SteeringMode", (0, 1), (70, -140), (110, 50), see_through(BLUE), "",
+               [call("GamePlayManager", "steeringActive")], children=pictogram("IconWheel", 38)),
+        button("LeftRightMode", (0, 1), (190, -140), (110, 50), see_through(BLUE), "",
+               [call("GamePlayManager", "leftRightActive")],
+               children=pictogram("IconButtons", 38)),
+        button("TiltMode", (0, 1), (310, -140), (110, 50), see_through(BLUE), "",
+               [call("GamePlayManager", "TiltActive")], children=pictogram("IconTilt", 38)),
         obj("Engine", scripts=[layout((1, 0.5), (-90, 120), (160, 140)),
                                script("GearController", gearBox=P + "GearBox",
                                       gearSlider=P + "GearBox/GearSlider")], children=[
-            button("EngineStart", (0.5, 1), (0, -32), (150, 56), GREEN, "Start",
-                   [call(P + "Engine", "engineStart"), call("GameManager", "startEngine")]),
-            button("EngineOff", (0.5, 0), (0, 32), (150, 56), RED, "Stop",
-                   [call(P + "Engine", "engineOff")]),
+            button("EngineStart", (0.5, 1), (0, -32), (150, 56), see_through(GREEN), "",
+                   [call(P + "Engine", "engineStart"), call("GameManager", "startEngine")],
+                   children=pictogram("IconStart", 40)),
+            button("EngineOff", (0.5, 0), (0, 32), (150, 56), see_through(RED), "",
+                   [call(P + "Engine", "engineOff")], children=pictogram("IconStop", 36)),
         ]),
         obj("GearBox", active=False, scripts=[layout((1, 0.5), (-90, -40), (90, 160)),
                                               script("Image", color="#101826")], children=[
@@ -132,24 +168,27 @@ def drive_panel(lesson_hints):
                             script("PressArea",
                                    onPress=[call(P + "Gas", "press", cls="GasPedal")],
                                    onRelease=[call(P + "Gas", "release", cls="GasPedal")]),
-                            script("GasPedal")], children=[caption("Gas")]),
+                            script("GasPedal")], children=pictogram("IconGas", 56, 8, "Gas")),
         obj("Brake", scripts=[layout((1, 0), (-230, 90), (120, 140)), script("Image", color=RED),
                               script("PressArea", onPress=[call("GameManager", "pointerDown")],
                                      onRelease=[call("GameManager", "pointerUp")])],
-            children=[caption("Brake")]),
+            children=pictogram("IconBrake", 56, 8, "Brake")),
         obj("Boost", scripts=[layout((1, 0), (-370, 90), (120, 120)),
                               script("Image", color="#4f7cff"),
                               script("PressArea", onPress=[call(P + "Boost", "mouseDown")],
                                      onRelease=[call(P + "Boost", "mouseUp")]),
                               script("noscontroller", _driveCam="CameraRig", _gas=P + "Gas",
                                      _img=P + "Boost/Gauge")], children=[
-            caption("Nitro"),
+            *pictogram("IconBoost", 52, 8),
             obj("Gauge", scripts=[layout((0.5, 0), (0, -12), (110, 14)),
                                   script("FillImage", color="#4fc3ff")])]),
-        button("View", (0, 0), (70, 70), (100, 64), BLUE, "View", [call(P + "View", "onButtonClick")],
-               extra=[script("carInOutManager", objectFalse=["CameraRig"])]),
-        obj("Speedometer", scripts=[layout((0.5, 0), (0, 60), (200, 60)), script("Dashboard"),
-                                    label("0 km/h", 28), script("SpeedReadout")]),
+        button("View", (0, 0), (70, 70), (100, 64), see_through(BLUE), "",
+               [call(P + "View", "onButtonClick")],
+               extra=[script("carInOutManager", objectFalse=["CameraRig"])],
+               children=pictogram("IconView", 44)),
+        *speed_dial(),
+        obj("Speedometer", scripts=[layout((0.5, 0), (0, 80), (200, 60)), script("Dashboard"),
+                                    label("0 km/h", 26), script("SpeedReadout")]),
         post_touches(),
         # Under the pause button, clear of the hint bar and the alerts.
         obj("CollisionText", active=False, scripts=[

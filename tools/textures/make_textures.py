@@ -295,11 +295,28 @@ SURFACES = [
 # Icons: white shapes on clear, 64 x 64, tinted by the HUD.
 
 W = (1, 1, 1, 1)
-CLEAR = (0, 0, 0, 0)
+CLEAR = (0, 0, 0, 0)  # painted with, it cuts a hole
+
+
+class Icon(Picture):
+    """The menu pictures' painter, and painting in CLEAR rubs out what is there."""
+
+    def _paint(self, inside, box, colour):
+        if colour != CLEAR:
+            return super()._paint(inside, box, colour)
+        x0, y0, x1, y1 = box
+        x0, y0 = max(0, int(math.floor(x0))), max(0, int(math.floor(y0)))
+        x1, y1 = min(self.w, int(math.ceil(x1))), min(self.h, int(math.ceil(y1)))
+        offsets = [(i + 0.5) / 4 for i in range(4)]
+        for py in range(y0, y1):
+            for px in range(x0, x1):
+                hits = sum(1 for oy in offsets for ox in offsets if inside(px + ox, py + oy))
+                if hits:
+                    self.px[py * self.w + px][3] *= 1 - hits / 16
 
 
 def icon_belt():
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     p.circle(32, 12, 7, W)  # head
     p.box(20, 22, 44, 52, W, round_=7)  # body
     # The belt across the body, cut out in clear, with its buckle.
@@ -311,7 +328,7 @@ def icon_belt():
 
 
 def icon_arrow(left):
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     pts = [(8, 32), (30, 10), (30, 22), (56, 22), (56, 42), (30, 42), (30, 54)]
     if not left:
         pts = [(64 - x, y) for x, y in pts]
@@ -320,7 +337,7 @@ def icon_arrow(left):
 
 
 def icon_wheel():
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     p.ring(32, 32, 28, 21, W)
     p.circle(32, 32, 7, W)
     p.box(6, 29, 58, 35, W)
@@ -329,7 +346,7 @@ def icon_wheel():
 
 
 def icon_buttons():
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     p.box(4, 16, 28, 48, W, round_=6)
     p.box(36, 16, 60, 48, W, round_=6)
     p.polygon([(10, 32), (20, 24), (20, 40)], CLEAR)
@@ -338,7 +355,7 @@ def icon_buttons():
 
 
 def icon_tilt():
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     c, s = math.cos(math.radians(25)), math.sin(math.radians(25))
 
     def rot(x, y):
@@ -352,39 +369,38 @@ def icon_tilt():
 
 
 def icon_power():
-    p = Picture(64, 64)
-    p.slice(32, 34, 24, 35, 325, W)
-    p.slice(32, 34, 17, 0, 360, CLEAR)
-    p.circle(32, 34, 17, CLEAR)
-    p.slice(32, 34, 24, 35, 325, W)
-    p.circle(32, 34, 17, CLEAR)
-    p.box(28, 4, 36, 34, W, round_=3)
+    p = Icon(64, 64)
+    p.ring(32, 35, 25, 18, W)
+    p.slice(32, 35, 27, -35, 35, CLEAR)
+    p.box(28, 4, 36, 36, W, round_=4)
     return p
 
 
 def icon_stop():
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     p.box(14, 14, 50, 50, W, round_=5)
     return p
 
 
 def icon_boost():
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     p.polygon([(36, 2), (12, 36), (30, 36), (24, 62), (52, 24), (34, 24), (42, 2)], W)
     return p
 
 
 def icon_pedal(wide):
-    p = Picture(64, 64)
-    x0, x1 = (10, 54) if wide else (18, 46)
-    p.box(x0, 8, x1, 56, W, round_=8)
-    for y in range(16, 52, 9):
-        p.box(x0 + 6, y, x1 - 6, y + 4, CLEAR, round_=2)
+    """A pedal seen from the driver's seat: a ribbed pad on its arm; the brake's is wider."""
+    p = Icon(64, 64)
+    x0, x1 = (8, 56) if wide else (18, 46)
+    p.box(28, 44, 36, 62, W)  # the arm
+    p.box(x0, 4, x1, 48, W, round_=8)
+    for y in range(12, 44, 8):
+        p.box(x0 + 6, y, x1 - 6, y + 3, CLEAR, round_=1.5)
     return p
 
 
 def icon_view():
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     p.box(6, 20, 46, 48, W, round_=5)
     p.polygon([(46, 30), (58, 22), (58, 46), (46, 38)], W)
     p.circle(26, 34, 8, CLEAR)
@@ -393,7 +409,7 @@ def icon_view():
 
 
 def icon_pause():
-    p = Picture(64, 64)
+    p = Icon(64, 64)
     p.box(16, 12, 27, 52, W, round_=3)
     p.box(37, 12, 48, 52, W, round_=3)
     return p
@@ -401,7 +417,7 @@ def icon_pause():
 
 def app_icon():
     """The game's own icon: a road running into the distance under a yellow learner's plate."""
-    p = Picture(128, 128)
+    p = Icon(128, 128)
     p.box(4, 4, 124, 124, (0.22, 0.52, 0.9, 1), round_=22)
     p.box(4, 70, 124, 124, (0.33, 0.6, 0.3, 1), round_=22, clip=lambda x, y: y >= 70)
     p.polygon([(50, 70), (78, 70), (118, 124), (10, 124)], (0.25, 0.25, 0.28, 1))
