@@ -10,6 +10,7 @@
 #include "options.h"
 #include "platform/automation/scenario.h"
 #include "platform/core/app.h"
+#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/systems.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   if (o.help || !o.error.empty()) {
     if (!o.error.empty()) std::cerr << "roadtest: " << o.error << "\n";
     std::cerr << roadtest::usageText();
+    if (o.help) std::cerr << "assets: " << rt::defaultAssetDir().string() << "\n";
     return o.error.empty() ? 0 : 2;
   }
 

@@ -12,6 +12,20 @@
 
 namespace rt {
 
+std::filesystem::path defaultAssetDir() {
+  static const std::filesystem::path dir = [] {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      std::filesystem::path installed =
+          exe.parent_path().parent_path() / "share" / "roadtest" / "assets";
+      if (std::filesystem::exists(installed / "assets.json", ec)) return installed;
+    }
+    return std::filesystem::path(ROADTEST_ASSET_DIR);
+  }();
+  return dir;
+}
+
 namespace {
 struct Catalogue {
   bool loaded = false;
@@ -40,8 +54,7 @@ void load() {
   auto& c = cat();
   c = Catalogue{};
   c.loaded = true;
-  auto dir =
-      Engine::exists() ? Engine::get().assetDir() : std::filesystem::path(ROADTEST_ASSET_DIR);
+  auto dir = Engine::exists() ? Engine::get().assetDir() : defaultAssetDir();
   // assets.json, then every file of assets/catalogue/ in name order (one per subsystem).
   std::vector<std::filesystem::path> files{dir / "assets.json"};
   std::error_code ec;

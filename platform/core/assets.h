@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ struct Texture {
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first; may be empty headless
   std::string file;
 };
+
+// Where the game's assets are: beside an installed game (<prefix>/bin/roadtest reads
+// <prefix>/share/roadtest/assets), otherwise the source tree's folder the build was made from.
+std::filesystem::path defaultAssetDir();
 
 class Assets {
  public:

@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include "platform/core/assets.h"
+
 #include <algorithm>
 #include <cassert>
 #include <fstream>
@@ -25,8 +27,7 @@ Engine::Engine(EngineOptions options) : scheduler_(std::make_unique<Scheduler>()
   assert(!gEngine && "one engine at a time");
   gEngine = this;
   detail::clock() = detail::Clock{};
-  assetDir_ =
-      options.assetDir.empty() ? std::filesystem::path(ROADTEST_ASSET_DIR) : options.assetDir;
+  assetDir_ = options.assetDir.empty() ? defaultAssetDir() : options.assetDir;
   Input::reset();
   readBuildList();
 }

@@ -41,6 +41,8 @@ bool Frontend::open(const FrontendOptions& options) {
   WindowSize size = storedWindowSize();
   if (options.width > 0 && options.height > 0) size = {options.width, options.height};
   if (!window_.open(options.title, size, options.vsync)) return false;
+  if (!window_.setIcon(engine_.assetDir() / "textures" / "roadtest.png"))
+    Log::error("the window's icon (textures/roadtest.png) cannot be read");
   renderer_ = std::make_unique<SceneRenderer>();
   if (!renderer_->init(engine_.assetDir())) {
     close();

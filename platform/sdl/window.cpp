@@ -1,5 +1,7 @@
 #include "platform/sdl/window.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 
 #ifdef __GLIBC__
@@ -53,6 +55,21 @@ void keepFreedMemory() {
 #endif
 }
 }  // namespace
+
+bool Window::setIcon(const std::filesystem::path& png) {
+  if (!window_) return false;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
+  if (!px) return false;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(px);
+  return icon != nullptr;
+}
 
 Window::~Window() {
   close();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class Window {
 
   // False, with an error line, when there is no display or no OpenGL 3.3.
   bool open(const std::string& title, WindowSize size, bool vsync);
+  // The game's icon for the title bar and the task bar, from a PNG; false if it cannot be read.
+  bool setIcon(const std::filesystem::path& png);
   void close();
 
   SDL_Window* sdl() const { return window_; }
