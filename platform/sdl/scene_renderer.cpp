@@ -26,6 +26,7 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aSurface;  // u, v, layer, glow
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform float uShadowBias;  // metres: a texel and a half of the map
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -46,7 +47,7 @@ void main() {
   vUv = aSurface.xyz;
 #ifdef SHADOWS
   // Pushed off the surface along its normal, so that a face does not shadow itself.
-  vShadow = (uShadowMatrix * vec4(aPos + aNormal * 0.08, 1.0)).xyz;
+  vShadow = (uShadowMatrix * vec4(aPos + aNormal * uShadowBias, 1.0)).xyz;
 #else
   vBase.rgb += aColor.rgb * sun;
   sun = vec3(0.0);
@@ -121,6 +122,7 @@ uniform vec3 uHorizon;
 uniform vec3 uSun;    // towards the sun
 uniform vec3 uSunColor;
 uniform sampler2D uClouds;
+uniform int uCloudsOn;
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
@@ -128,7 +130,7 @@ void main() {
   vec3 sky = mix(uHorizon, uTop, sqrt(up));
   float toSun = max(dot(dir, uSun), 0.0);
   sky += uSunColor * (pow(toSun, 12.0) * 0.25 + pow(toSun, 900.0) * 2.0);
-  if (dir.y > 0.02) {
+  if (uCloudsOn != 0 && dir.y > 0.02) {
     vec2 at = dir.xz / (dir.y + 0.08) * 0.18;
     float cloud = texture(uClouds, at).a * smoothstep(0.02, 0.25, dir.y);
     vec3 lit = mix(vec3(0.92), vec3(1.0, 0.98, 0.94), toSun);
@@ -230,10 +232,12 @@ RenderQuality RenderQuality::forLevel(int level) {
   if (level <= 1) {
     q.drawDistance = 220;  // the fog closes in to hide where the town stops
   } else if (level <= 3) {
+    q.clouds = true;
     q.shadowMapSize = 512;
     q.shadowReach = 40;
     q.drawDistance = 450;
   } else {
+    q.clouds = true;
     q.shadowMapSize = 1024;
     q.shadowReach = 60;
     q.smoothEdges = true;
@@ -271,6 +275,7 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
     m.fogDensity = at("uFogDensity");
     m.clip = at("uClip");
     m.shadowMatrix = at("uShadowMatrix");
+    m.shadowBias = at("uShadowBias");
     glUseProgram(m.program);
     glUniform1i(at("uSurfaces"), 1);
     glUniform1i(at("uShadowMap"), 2);
@@ -288,6 +293,7 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   u_.skySun = at(skyProgram_, "uSun");
   u_.skySunColor = at(skyProgram_, "uSunColor");
   u_.skyClouds = at(skyProgram_, "uClouds");
+  u_.skyCloudsOn = at(skyProgram_, "uCloudsOn");
   u_.depthViewProj = at(depthProgram_, "uViewProj");
   u_.smoothImage = at(smoothProgram_, "uImage");
   u_.smoothTexel = at(smoothProgram_, "uTexel");
@@ -606,6 +612,7 @@ void SceneRenderer::drawSky(const ViewSetup& view) {
   setRgb(u_.skyTop, view.skyTop);
   setRgb(u_.skyHorizon, view.skyHorizon);
   setVec3(u_.skySun, -view.lightDirection);
+  glUniform1i(u_.skyCloudsOn, quality_.clouds ? 1 : 0);
   Color sun = view.lightColor;
   setRgb(u_.skySunColor, {std::min(sun.r, 1.0f), std::min(sun.g, 1.0f), std::min(sun.b, 1.0f), 1});
   glBindVertexArray(skyVao_);
@@ -641,6 +648,8 @@ void SceneRenderer::useMeshProgram(const ViewSetup& view) {
     }
     Mat4 sm = bias * shadowViewProj_;
     glUniformMatrix4fv(m.shadowMatrix, 1, GL_FALSE, sm.m);
+    glUniform1f(m.shadowBias,
+                1.5f * 2 * quality_.shadowReach / static_cast<float>(quality_.shadowMapSize));
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
   }

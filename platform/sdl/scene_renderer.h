@@ -19,6 +19,7 @@ struct RenderQuality {
   int shadowMapSize = 0;  // 0: no shadows
   float shadowReach = 0;  // metres around the view's focus that the shadow map covers
   bool smoothEdges = false;
+  bool clouds = false;        // without, the sky is its bare gradient and the sun
   float drawDistance = 1e9f;  // metres
 
   static RenderQuality forLevel(int level);
@@ -50,7 +51,7 @@ class SceneRenderer {
   struct MeshProgram {
     GLuint program = 0;
     GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, ground = -1;
-    GLint fogColor = -1, fogDensity = -1, clip = -1, shadowMatrix = -1;
+    GLint fogColor = -1, fogDensity = -1, clip = -1, shadowMatrix = -1, shadowBias = -1;
   } mesh_[2];
   GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0;
   GLuint skyVao_ = 0;
@@ -74,7 +75,8 @@ class SceneRenderer {
   int sceneW_ = 0, sceneH_ = 0;
   RenderQuality quality_ = RenderQuality::forLevel(5);
   struct Uniforms {
-    GLint skyForward, skyRight, skyUp, skyTop, skyHorizon, skySun, skySunColor, skyClouds;
+    GLint skyForward, skyRight, skyUp, skyTop, skyHorizon, skySun, skySunColor, skyClouds,
+        skyCloudsOn;
     GLint depthViewProj;
     GLint smoothImage, smoothTexel;
   } u_{};

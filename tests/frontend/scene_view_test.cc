@@ -181,18 +181,28 @@ TEST_F(SceneViewTest, TheBatchHoldsEveryItemInWorldSpaceFacingOutwards) {
   ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
     {"name": "Car", "position": [0, 0, 5], "scripts": [{"class": "Renderer", "mesh": "car", "size": [1.8, 1.2, 4], "color": [0, 0, 1, 1]}]},
     {"name": "Mirror", "position": [4, 0, 5], "scale": [-1, 1, 1], "scripts": [{"class": "Renderer", "size": [2, 2, 2]}]},
-    {"name": "Ghost", "position": [0, 0, 9], "scripts": [{"class": "Renderer", "color": [1, 1, 1, 0.5]}]}]})",
+    {"name": "Ghost", "position": [0, 0, 9], "scripts": [{"class": "Renderer", "color": [1, 1, 1, 0.5]}]},
+    {"name": "Paint", "position": [-4, 0, 5], "scripts": [{"class": "Renderer", "size": [2, 0.02, 2], "color": [0, 1, 0, 1], "castShadows": false}]}]})",
                                    "batch"));
   collect();
   SceneBatch batch;
   batch.build(view, meshes);
   const size_t carTriangles = meshes.mesh(drawn("Car")->mesh).indices.size() / 3;
   const size_t boxTriangles = meshes.mesh(meshes.idOf("box")).indices.size() / 3;
-  ASSERT_EQ(batch.indices.size() / 3, carTriangles + 2 * boxTriangles);
-  EXPECT_EQ(batch.opaqueIndices, (carTriangles + boxTriangles) * 3);  // the ghost comes last
+  ASSERT_EQ(batch.drawnIndices / 3, carTriangles + 3 * boxTriangles);
+  EXPECT_EQ(batch.opaqueIndices, (carTriangles + 2 * boxTriangles) * 3);  // the ghost comes last
+  // The sun's depth map gets the opaque items that cast shadows once more: not the ghost, not
+  // the paint on the ground.
+  ASSERT_EQ(batch.indices.size(), batch.drawnIndices + batch.shadowIndices);
+  EXPECT_EQ(batch.shadowIndices, (carTriangles + boxTriangles) * 3);
+  for (size_t i = batch.drawnIndices; i < batch.indices.size(); ++i) {
+    const BatchVertex& v = batch.vertices[batch.indices[i]];
+    EXPECT_FALSE(v.g == 1 && v.r == 0) << "the paint casts a shadow";
+    EXPECT_EQ(v.a, 1) << "the ghost casts a shadow";
+  }
 
   size_t inward = 0, blue = 0, notBlue = 0;
-  for (size_t i = 0; i < batch.indices.size(); i += 3) {
+  for (size_t i = 0; i < batch.drawnIndices; i += 3) {
     const BatchVertex &a = batch.vertices[batch.indices[i]],
                       &b = batch.vertices[batch.indices[i + 1]],
                       &c = batch.vertices[batch.indices[i + 2]];
@@ -206,7 +216,63 @@ TEST_F(SceneViewTest, TheBatchHoldsEveryItemInWorldSpaceFacingOutwards) {
   }
   EXPECT_GT(blue, 0u);     // the bodywork takes the car's colour
   EXPECT_GT(notBlue, 0u);  // the glass and the tyres keep theirs
-  EXPECT_FLOAT_EQ(batch.vertices.back().a, 0.5f);
+  EXPECT_FLOAT_EQ(batch.vertices[batch.indices[batch.drawnIndices - 1]].a, 0.5f);
+}
+
+// Textures are laid in world space, so they keep their scale on boxes of any size: flat on the
+// ground and the roofs, upright on walls (a façade's floor height, 3.2 m, a tile), with the
+// texture and the glow that the material names.
+TEST_F(SceneViewTest, SurfacesAreLaidInWorldSpaceByMaterial) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "House", "position": [10, 3.2, 5], "scripts": [{"class": "Renderer", "size": [6.4, 6.4, 6.4], "material": "TownBrick"}]},
+    {"name": "Road", "position": [0, 0, 20], "scripts": [{"class": "Renderer", "size": [4, 0.04, 16], "material": "TownAsphalt"}]},
+    {"name": "Lamp", "position": [-2, 1, 5], "scripts": [{"class": "Renderer", "material": "Glow"}]},
+    {"name": "Plain", "position": [2, 1, 5], "scripts": [{"class": "Renderer", "material": "Default"}]}]})",
+                                   "surfaces"));
+  collect();
+  SceneBatch batch;
+  batch.build(view, meshes);
+  struct Case {
+    const char* name;
+    float layer, metres, glow;
+  };
+  const Case cases[] = {
+      {"House", 4, 3.2f, 0}, {"Road", 1, 8, 0}, {"Lamp", 0, 0, 1}, {"Plain", 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawItem* item = drawn(c.name);
+    ASSERT_NE(item, nullptr);
+    size_t at = 0;
+    for (const DrawItem& it : view.items()) {
+      if (&it == item) break;
+      at += meshes.mesh(it.mesh).indices.size();
+    }
+    size_t checked = 0;
+    for (size_t i = at; i < at + meshes.mesh(item->mesh).indices.size(); ++i) {
+      const BatchVertex& v = batch.vertices[batch.indices[i]];
+      EXPECT_EQ(v.layer, c.layer);
+      EXPECT_EQ(v.glow, c.glow);
+      if (c.layer == 0) continue;
+      const bool flat = std::fabs(v.ny) > 0.6f;
+      const bool alongX = std::fabs(v.nz) > std::fabs(v.nx);
+      const float u = flat || alongX ? v.x : v.z, w = flat ? v.z : -v.y;
+      EXPECT_NEAR(v.u, u / c.metres, 1e-4f);
+      EXPECT_NEAR(v.v, w / c.metres, 1e-4f);
+      ++checked;
+    }
+    if (c.layer) {
+      EXPECT_GT(checked, 0u);
+    }
+  }
+  // The house's front wall spans two tiles across and two floors up: one window a floor a tile.
+  float uMin = 1e9f, uMax = -1e9f, vMin = 1e9f, vMax = -1e9f;
+  for (const BatchVertex& v : batch.vertices)
+    if (v.layer == 4 && v.nz < -0.9f) {
+      uMin = std::min(uMin, v.u), uMax = std::max(uMax, v.u);
+      vMin = std::min(vMin, v.v), vMax = std::max(vMax, v.v);
+    }
+  EXPECT_NEAR(uMax - uMin, 2, 1e-4f);
+  EXPECT_NEAR(vMax - vMin, 2, 1e-4f);
 }
 
 }  // namespace
@@ -287,10 +353,10 @@ TEST_F(SceneBatchTest, WhatChangedIsDoneAgainOnTheNextFrameAndTheRestIsKept) {
   const size_t boxIndices = meshes.mesh(meshes.idOf("box")).indices.size();
   engine.find("Still")->setActive(false);
   frame();
-  EXPECT_EQ(batch.indices.size(), 2 * boxIndices);
+  EXPECT_EQ(batch.drawnIndices, 2 * boxIndices);
   engine.find("Still")->setActive(true);
   frame();
-  EXPECT_EQ(batch.indices.size(), 3 * boxIndices);
+  EXPECT_EQ(batch.drawnIndices, 3 * boxIndices);
   EXPECT_TRUE(batch.written.empty());
   EXPECT_EQ(span("Still").first, still.first);
 
@@ -298,7 +364,7 @@ TEST_F(SceneBatchTest, WhatChangedIsDoneAgainOnTheNextFrameAndTheRestIsKept) {
   renderer("Car")->color = {0, 0, 1, 0.5f};
   frame();
   EXPECT_EQ(batch.opaqueIndices, 2 * boxIndices);
-  EXPECT_FLOAT_EQ(batch.vertices[batch.indices.back()].a, 0.5f);
+  EXPECT_FLOAT_EQ(batch.vertices[batch.indices[batch.drawnIndices - 1]].a, 0.5f);
 }
 
 TEST_F(SceneBatchTest, ThingsLongOutOfSightGiveTheirRoomBack) {

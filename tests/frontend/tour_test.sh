@@ -48,7 +48,7 @@ look level0_driving.png \
   varied 260 150 760 120 30 \
   some 0 440 500 120 '#5e5e68' 10 20000 \
   some 540 350 200 120 '#e03630' 40 3000 \
-  some 560 640 160 40 '#ffffff' 16 150 \
+  some 560 615 160 50 '#ffffff' 16 150 \
   colour 1140 566 100 30 '#2fa84f' 2
 # The level-complete card: its face left of the caption and the coin, the gold balance.
 look level_complete.png \

@@ -226,6 +226,7 @@ TEST_F(WindowTest, TheSkyIsBehindWhatIsSolidAndUnderWhatIsSeeThrough) {
   sky->color = {0, 0, 1, 1};
   sky->color2 = {1, 1, 1, 1};
   front.app().setSky(sky);
+  front.app().setQualityLevel(1, true);  // low: the sky without its clouds
   frame();
   Picture p = shot();
   Rgb board = p.at(400, 225);
@@ -239,12 +240,39 @@ TEST_F(WindowTest, TheSkyIsBehindWhatIsSolidAndUnderWhatIsSeeThrough) {
   front.app().setSky(nullptr);
 }
 
+// The sun straight overhead: a plate held over the floor shades the floor under it at high and
+// medium quality, and at low quality, which has no shadows, the floor there is as light as
+// anywhere. The choice shows on the next frame.
+TEST_F(WindowTest, ThingsCastShadowsOnTheGroundWhereTheQualityHasThem) {
+  load(
+      R"(, {"name": "Floor", "position": [0, -1, 5], "scripts": [{"class": "Renderer", "size": [20, 0.1, 20], "castShadows": false}]},
+            {"name": "Plate", "position": [0, 1, 3], "scripts": [{"class": "Renderer", "size": [2, 0.1, 2]}]})");
+  engine.find("Sun")->transform().setEulerAngles({90, 0, 0});
+  struct Case {
+    int level;
+    bool shadows;
+  };
+  for (const Case c : {Case{5, true}, Case{1, false}, Case{3, true}}) {
+    SCOPED_TRACE("quality level " + std::to_string(c.level));
+    front.app().setQualityLevel(c.level, true);
+    frame();
+    Picture p = shot();
+    const Rgb under = p.at(400, 271), beside = p.at(560, 271);
+    EXPECT_GT(beside.r, 200);  // the floor in the sun
+    if (c.shadows)
+      EXPECT_LT(under.r, beside.r / 2);
+    else
+      EXPECT_TRUE(near(under, beside, 4));
+  }
+}
+
 TEST_F(WindowTest, TheSkyGoesFromItsHorizonColourUpToItsTopColour) {
   load("");
   auto sky = std::make_shared<Material>();
   sky->color = {0, 0, 1, 1};
   sky->color2 = {1, 1, 1, 1};
   front.app().setSky(sky);
+  front.app().setQualityLevel(1, true);  // low: the sky without its clouds
   frame();
   Picture level = shot();
   EXPECT_TRUE(near(level.at(400, 226), {255, 255, 255}, 6));  // the horizon, mid-screen
