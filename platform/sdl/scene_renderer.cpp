@@ -75,7 +75,9 @@ uniform vec2 uClip;  // near, far
 out vec4 fragColor;
 void main() {
 #ifdef SHADOWS
-  vec3 c = vBase.rgb + vSun * texture(uShadowMap, vShadow);
+  // Faces turned from the sun have nothing to look up.
+  vec3 c = vBase.rgb;
+  if (vSun.r + vSun.g + vSun.b > 0.002) c += vSun * texture(uShadowMap, vShadow);
 #else
   vec3 c = vBase.rgb;
 #endif
@@ -161,17 +163,13 @@ out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
   vec3 m = texture(uImage, vUv).rgb;
-  vec3 n = texture(uImage, vUv + vec2(0.0, uTexel.y)).rgb;
-  vec3 s = texture(uImage, vUv - vec2(0.0, uTexel.y)).rgb;
-  vec3 e = texture(uImage, vUv + vec2(uTexel.x, 0.0)).rgb;
-  vec3 w = texture(uImage, vUv - vec2(uTexel.x, 0.0)).rgb;
-  float lm = luma(m), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
-  float range = max(max(max(ln, ls), max(le, lw)), lm) - min(min(min(ln, ls), min(le, lw)), lm);
-  if (range < max(0.06, 0.2 * lm)) { fragColor = vec4(m, 1.0); return; }
-  // Across a horizontal edge blend vertically, across a vertical one horizontally, half way.
-  float vertical = abs(ln + ls - 2.0 * lm), horizontal = abs(le + lw - 2.0 * lm);
-  vec3 across = vertical > horizontal ? (n + s) : (e + w);
-  fragColor = vec4(mix(m, across * 0.5, 0.5), 1.0);
+  // Two filtered lookups half a pixel off each diagonal: each the mean of four pixels, so three
+  // lookups see the whole 3 x 3 neighbourhood's step.
+  vec3 a = texture(uImage, vUv + 0.5 * uTexel).rgb;
+  vec3 b = texture(uImage, vUv - 0.5 * uTexel).rgb;
+  float step = abs(luma(a) - luma(b)) + abs(luma(a) + luma(b) - 2.0 * luma(m));
+  float k = clamp((step - 0.04) * 6.0, 0.0, 0.6);
+  fragColor = vec4(mix(m, (a + b) * 0.5, k), 1.0);
 }
 )";
 
@@ -572,9 +570,14 @@ void SceneRenderer::drawShadows(const ViewSetup& view) {
   }
   // Only what moved needs drawing again: with the town standing still and the map where it was,
   // last frame's map holds.
+  // While things move the map is drawn every other frame: a shadow a frame behind its car is
+  // not to be seen at 60 frames a second, and the map costs as much as the view.
   const bool moved = batch_.rewritten || !batch_.written.empty();
   const bool same = std::memcmp(m.m, shadowViewProj_.m, sizeof m.m) == 0;
-  if (!moved && same && shadowValid_) return;
+  ++shadowFrame_;
+  if (shadowValid_ && (same ? !moved : false)) return;
+  if (shadowValid_ && (shadowFrame_ - shadowDrawnAt_) < 2) return;
+  shadowDrawnAt_ = shadowFrame_;
   shadowViewProj_ = m;
   shadowValid_ = true;
   shadowsRedrawn_ = true;

@@ -5,6 +5,7 @@
 // and, at high quality, an edge-smoothing pass over the whole view.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/sdl/gl.h"
@@ -71,6 +72,7 @@ class SceneRenderer {
   int shadowSize_ = 0;
   Mat4 shadowViewProj_;
   bool shadowValid_ = false, shadowsRedrawn_ = false;
+  uint64_t shadowFrame_ = 0, shadowDrawnAt_ = 0;
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   RenderQuality quality_ = RenderQuality::forLevel(5);
