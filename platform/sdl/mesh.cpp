@@ -248,6 +248,14 @@ MeshData makeCar(Detail d) {
                 Vec3{0.68f, 0.52f, 0.36f}, Vec3{-0.68f, 0.52f, 0.36f}},
                kGlass);
   b.box({-0.7f, 0.52f, -0.76f}, {0.7f, 0.6f, 0.4f}, kBody);
+  // Door mirrors at the front of the cabin, inside the body's width so the car keeps its size.
+  if (d != Detail::Tiny)
+    for (float side : {-1.0f, 1.0f}) {
+      float x0 = side * 0.78f, x1 = side * 0.9f;
+      b.box({std::min(x0, x1), 0.1f, 0.6f}, {std::max(x0, x1), 0.22f, 0.7f}, kBody);
+      b.box({std::min(x0, x1) + 0.01f, 0.115f, 0.595f}, {std::max(x0, x1) - 0.01f, 0.205f, 0.6f},
+            kGlass);
+    }
   // Bumpers, and lamps standing just proud of the body (too small to see on a speck of a car).
   for (float end : {-1.0f, 1.0f}) {
     b.box({-0.88f, -0.47f, std::min(end * bodyL, end * halfL)},

@@ -56,6 +56,16 @@ look level_complete.png \
   some 610 350 200 60 '#ffd700' 24 400 \
   some 430 95 420 50 '#ffd700' 24 1500
 
+# The same drive at high and at low quality: at high the pavement on the right lies in the
+# buildings' shadow, at low (no shadows) it is in the evening sun.
+look junction_high.png varied 0 150 1280 300 40 some 800 420 200 80 '#343338' 30 10000
+look junction_low.png varied 0 150 1280 300 40 some 800 420 200 80 '#a29ea0' 30 10000
+# The signs in a row: a red octagon on the left, a blue parking plate right of the middle.
+look signs.png \
+  varied 150 240 980 130 20 \
+  some 170 250 110 110 '#c62828' 60 1500 \
+  some 870 260 90 75 '#1565c0' 60 1500
+
 # The checks tell pictures apart: the menu's Play button is not where it stands in the showroom.
 echo "== showroom.png (must fail)"
 if "$check" showroom.png colour 476 272 328 16 '#2da04b' 2; then
