@@ -500,6 +500,7 @@ void Frontend::render() {
   inspector_.draw();
   ImGui::Render();
   lap(false, stats_.uiBuild);
+  renderer_->finish();
   uiRenderer_->render(ImGui::GetDrawData());
   lap(true, stats_.uiDraw);
 

@@ -493,10 +493,22 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-  if (offScreen) smooth(width, height);
   // Software OpenGL rasterises on threads of its own once a flush hands them the work: let them
-  // fill the 3D view while this thread builds the UI.
+  // fill the 3D view while this thread builds the UI. The edge pass, which has to wait for
+  // them, comes in finish().
   glFlush();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  smoothPending_ = offScreen;
+  smoothW_ = width;
+  smoothH_ = height;
+}
+
+void SceneRenderer::finish() {
+  if (!smoothPending_) return;
+  smoothPending_ = false;
+  smooth(smoothW_, smoothH_);
   glBindVertexArray(0);
   glUseProgram(0);
 }

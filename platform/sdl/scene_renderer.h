@@ -41,6 +41,9 @@ class SceneRenderer {
   void setQuality(const RenderQuality& q);
   const RenderQuality& quality() const { return quality_; }
   void render(const SceneCollector& scene, const MeshLibrary& meshes, int width, int height);
+  // The edge pass of a view drawn off screen, onto the window; before anything is drawn over
+  // the view (the UI) and after whatever the CPU can do meanwhile.
+  void finish();
 
   // Of the last frame, for the benchmark.
   int drawCalls() const { return drawCalls_; }
@@ -75,6 +78,8 @@ class SceneRenderer {
   uint64_t shadowFrame_ = 0, shadowDrawnAt_ = 0;
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
+  bool smoothPending_ = false;
+  int smoothW_ = 0, smoothH_ = 0;
   RenderQuality quality_ = RenderQuality::forLevel(5);
   struct Uniforms {
     GLint skyForward, skyRight, skyUp, skyTop, skyHorizon, skySun, skySunColor, skyClouds,
