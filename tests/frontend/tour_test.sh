@@ -59,7 +59,7 @@ look level_complete.png \
 # The same drive at high and at low quality: at high the pavement on the right lies in the
 # buildings' shadow, at low (no shadows) it is in the evening sun.
 look junction_high.png varied 0 150 1280 300 40 some 800 420 200 80 '#343338' 30 10000
-look junction_low.png varied 0 150 1280 300 40 some 800 420 200 80 '#a29ea0' 30 10000
+look junction_low.png varied 0 150 1280 300 40 some 800 420 200 80 '#9a9799' 50 8000
 # The signs in a row: a red octagon on the left, a blue parking plate right of the middle.
 look signs.png \
   varied 150 240 980 130 20 \
