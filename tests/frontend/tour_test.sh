@@ -59,17 +59,23 @@ look level_complete.png \
 # The same drive at high and at low quality: at high the pavement on the right lies in the
 # buildings' shadow, at low (no shadows) it is in the evening sun.
 look junction_high.png varied 0 150 1280 300 40 some 800 420 200 80 '#343338' 30 10000
-look junction_low.png varied 0 150 1280 300 40 some 800 420 200 80 '#9a9799' 50 8000
+look junction_low.png varied 0 150 1280 300 40 some 760 380 500 180 '#9a9799' 50 6000
 # The signs in a row: a red octagon on the left, a blue parking plate right of the middle.
 look signs.png \
   varied 150 240 980 130 20 \
   some 170 250 110 110 '#c62828' 60 1500 \
   some 870 260 90 75 '#1565c0' 60 1500
 
-# The checks tell pictures apart: the menu's Play button is not where it stands in the showroom.
+# The checks tell pictures apart: the menu's Play button is not where it stands in the showroom,
+# and the high-quality junction has no sunlit pavement where the low one has.
 echo "== showroom.png (must fail)"
 if "$check" showroom.png colour 476 272 328 16 '#2da04b' 2; then
   echo "FAIL the Play button's check passes on the showroom picture"
+  ok=1
+fi
+echo "== junction_high.png (must fail)"
+if "$check" junction_high.png some 760 380 500 180 '#9a9799' 50 6000; then
+  echo "FAIL the sunlit pavement's check passes on the shaded picture"
   ok=1
 fi
 exit $ok
