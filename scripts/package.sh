@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j"${JOBS:-6}" --target roadtest
+cmake --build --preset release -j"${JOBS:-6}" --target roadtest roadtest_window
 (cd build/release && cpack -G DEB >/dev/null)
 deb=$(ls -t build/release/roadtest_*.deb | head -1)
 echo "package: $deb"
@@ -20,7 +20,7 @@ fi
 cleanup() { as_root dpkg -r roadtest >/dev/null || true; }
 trap cleanup EXIT
 as_root dpkg -i "$deb" >/dev/null
-for f in /usr/bin/roadtest /usr/share/roadtest/assets/assets.json \
+for f in /usr/bin/roadtest /usr/bin/roadtest-window.so /usr/share/roadtest/assets/assets.json \
          /usr/share/applications/roadtest.desktop /usr/share/icons/hicolor/128x128/apps/roadtest.png; do
   [ -e "$f" ] || { echo "FAIL the package does not install $f" >&2; exit 1; }
 done
