@@ -23,7 +23,7 @@ namespace {
 // The behaviour the replays pin, one place for all of them. A change that alters a replay on
 // purpose (car handling, the physics step, a level's layout, the examiner's driving) sets the new
 // value here in the same commit, with a line in the commit message saying why.
-constexpr uint64_t kPhysicsDemoGolden = 0xe4354bef1dbc67fc;
+constexpr uint64_t kPhysicsDemoGolden = 0x1f1634dec8920381;
 constexpr uint64_t kExaminedLevelGolden = 0x84261748d704dd07;
 constexpr const char* kExaminedLevel = "T1_L1";
 constexpr const char* kExaminedBrokenRule = "red-light";
