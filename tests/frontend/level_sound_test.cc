@@ -51,6 +51,9 @@ class WindowLevelSound : public ::testing::Test {
     AudioListener::setVolume(1);
     mixer.setListenerVolume(1);
     AudioLog::useBackend(&mixer);
+    // The music is made on a worker the first time it is asked for; made beforehand, it starts
+    // with the level on any machine, so every run hears the same stretch of it.
+    if (auto music = Assets::clip("levelMusic")) mixer.samples(*music);
     ASSERT_TRUE(engine.loadSceneNow("T1_L0"));
   }
   void TearDown() override {
@@ -108,6 +111,10 @@ TEST_F(WindowLevelSound, TheLevelGetsLouderAndHigherWithTheThrottle) {
   gamePlayManager* conduct = gamePlayManager::instance.get();
   ASSERT_NE(conduct, nullptr);
   conduct->oneTimeSeatBelt = true;
+  // The music's own swells would blur the engine's rise: this listens to the car alone.
+  AudioSource* music = source("Music");
+  ASSERT_NE(music, nullptr);
+  music->mute = true;
   seconds(2);
   const float idle = loudness(1.5);
   AudioSource* engineSound = source("LevelSounds/Engine");
@@ -120,7 +127,7 @@ TEST_F(WindowLevelSound, TheLevelGetsLouderAndHigherWithTheThrottle) {
   CarController* car = findPlayerCar();
   ASSERT_NE(car, nullptr);
   EXPECT_GT(car->speed(), 15) << "the car drove off";
-  EXPECT_GT(throttle, idle * 1.15f) << "idle " << idle << ", throttle " << throttle;
+  EXPECT_GT(throttle, idle * 2) << "idle " << idle << ", throttle " << throttle;
   EXPECT_GT(engineSound->pitch, idlePitch + 0.3f);
   std::printf("level loudness (RMS): idle %.4f, full throttle %.4f; engine pitch %.2f -> %.2f\n",
               idle, throttle, idlePitch, engineSound->pitch);
