@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libbullet-dev libcurl4-openssl-dev libstb-dev
   libsdl2-dev libimgui-dev libgl-dev libglew-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri xdg-utils python3
-  clang libclang-rt-14-dev chromium
+  clang libclang-rt-14-dev chromium file dpkg-dev
 )
 
 missing=()
