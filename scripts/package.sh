@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-cmake --preset release >/dev/null
+# Configure only a fresh tree: configuring again with other settings would rebuild it all.
+[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
 cmake --build --preset release -j"${JOBS:-6}" --target roadtest roadtest_window
 (cd build/release && cpack -G DEB >/dev/null)
 deb=$(ls -t build/release/roadtest_*.deb | head -1)

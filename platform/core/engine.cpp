@@ -299,6 +299,7 @@ void Engine::flushDestroys() {
         scheduler_->stopAll(c);
         removeHooks(c);
         registry_.remove(c);
+        c->releaseHandles();
         auto& list = o->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                    list.end());

@@ -137,7 +137,11 @@ void Transform::lookAt(Vec3 worldTarget, Vec3 worldUp) {
 
 // ---- GameObject ----
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // Before the scripts' own destructors run (they are members, freed after this body).
+  for (auto& c : components_) c->releaseHandles();
+  releaseHandles();
+}
 
 void GameObject::setActive(bool shown) {
   if (activeSelf_ == shown) return;

@@ -27,11 +27,15 @@ struct Anchor {
 class Object {
  public:
   Object() : anchor_(std::make_shared<Anchor>(this)) {}
-  virtual ~Object() { anchor_->target.store(nullptr, std::memory_order_release); }
+  virtual ~Object() { releaseHandles(); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   const std::shared_ptr<Anchor>& anchor() const { return anchor_; }
+  // Empties every handle to this object. Whoever frees an object calls it before the object's own
+  // destructor runs: a handle read on another thread meanwhile must see nothing rather than an
+  // object whose derived part is already gone. (The base destructor calls it again, harmlessly.)
+  void releaseHandles() { anchor_->target.store(nullptr, std::memory_order_release); }
   // True from the moment destroy is asked for until the object is gone at the end of the frame.
   bool destroyPending() const { return destroyPending_; }
 
@@ -60,7 +64,11 @@ class Handle {
     return p;
   }
   T& operator*() const { return *operator->(); }
-  explicit operator bool() const { return get() != nullptr; }
+  // Whether the object is still there, without touching it: the one question another thread may
+  // ask of a handle (the pointer itself is for the main thread, which owns the object).
+  explicit operator bool() const {
+    return anchor_ && anchor_->target.load(std::memory_order_acquire) != nullptr;
+  }
   bool operator==(const Handle& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
   void reset() { anchor_.reset(); }

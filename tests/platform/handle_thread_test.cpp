@@ -21,7 +21,7 @@ TEST(HandleAcrossThreads, ReadingWhileTheObjectIsDestroyedIsNoRaceAndSeesItGo) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     reading = true;
     while (std::chrono::steady_clock::now() < limit) {
-      if (!handle.get()) {
+      if (!handle) {
         sawItGo = true;
         return;
       }
