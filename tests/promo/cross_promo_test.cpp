@@ -174,6 +174,8 @@ TEST_F(CrossPromoThreads, FailedFetchesLeaveTheEntryAsItWas) {
   cpManager* m = makeManager(std::move(links));
   ASSERT_TRUE(runUntil(
       engine, [&] { return m->_links.back().CpTexture && !m->_links.back().Link.empty(); }));
+  // The entries are fetched side by side: the last one done says nothing of the others.
+  ASSERT_TRUE(runUntilIdle());
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
     EXPECT_EQ(m->_links[i].CpTexture, kept);
