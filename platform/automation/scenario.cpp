@@ -667,14 +667,14 @@ struct ScenarioRunner::Impl {
     return op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=";
   }
 
-  struct Spec {
+  struct Entry {
     const char* name;
     const char* usage;
     int minArgs, maxArgs;  // maxArgs -1: any number
     bool (Impl::*run)(const Args&, std::string&);
   };
-  static const std::vector<Spec>& table() {
-    static const std::vector<Spec> specs = {
+  static const std::vector<Entry>& table() {
+    static const std::vector<Entry> entries = {
         {"scene", "scene NAME", 1, 1, &Impl::cmdScene},
         {"scene-file", "scene-file PATH", 1, 1, &Impl::cmdSceneFile},
         {"load", "load NAME", 1, 1, &Impl::cmdLoad},
@@ -713,7 +713,7 @@ struct ScenarioRunner::Impl {
         {"echo", "echo ...", 0, -1, &Impl::cmdEcho},
         {"screenshot", "screenshot FILE", 1, 1, &Impl::cmdScreenshot},
     };
-    return specs;
+    return entries;
   }
 
   static std::string withUsage(const std::string& why, const std::string& usage) {
@@ -743,12 +743,12 @@ struct ScenarioRunner::Impl {
                                    extra.info.usage));
       return extra.run(a, err);
     }
-    for (const Spec& spec : table()) {
-      if (spec.name != c) continue;
-      if (!countFits(given, spec.minArgs, spec.maxArgs))
-        return fail(err, withUsage(countError(given, spec.minArgs, spec.maxArgs), spec.usage));
-      const bool ok = (this->*spec.run)(a, err);
-      if (!ok && badArgs) err = withUsage(err, spec.usage);
+    for (const Entry& entry : table()) {
+      if (entry.name != c) continue;
+      if (!countFits(given, entry.minArgs, entry.maxArgs))
+        return fail(err, withUsage(countError(given, entry.minArgs, entry.maxArgs), entry.usage));
+      const bool ok = (this->*entry.run)(a, err);
+      if (!ok && badArgs) err = withUsage(err, entry.usage);
       return ok;
     }
     return fail(err, "unknown command \"" + c + "\"");
