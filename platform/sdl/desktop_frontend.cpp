@@ -531,13 +531,25 @@ void Frontend::render() {
 
 void Frontend::draw() {
   if (closed_ || !window_.sdl()) return;
+  if (options_.drawInterval <= 0) {
+    render();
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const double since = std::chrono::duration<double>(start - lastDrawn_).count();
+  if (since < std::max(options_.drawInterval, 2 * lastDrawCost_)) return;
+  if (renderer_) renderer_->redrawShadows();
   render();
+  lastDrawn_ = Clock::now();
+  lastDrawCost_ = std::chrono::duration<double>(lastDrawn_ - start).count();
 }
 
 bool Frontend::captureNow(const std::filesystem::path& file) {
   if (!window_.sdl()) return false;
   shotPath_ = file.empty() ? std::filesystem::path("screenshot.png") : file;
   shotOk_ = false;
+  if (renderer_) renderer_->redrawShadows();
   render();
   return shotOk_;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <chrono>
 
 #include <filesystem>
 #include <memory>
@@ -53,6 +54,11 @@ struct FrontendOptions {
   bool sound = true;
   // Open at this size instead of the remembered one (tests, benchmarks); 0: remembered.
   int width = 0, height = 0;
+  // The least wall-clock time between two drawn frames; 0 draws every frame. A scenario plays
+  // frames far faster than the software rasteriser draws them, so it shows only some of them,
+  // and never spends more than a third of its time drawing (its screenshots draw the frame they
+  // take whatever this says).
+  double drawInterval = 0;
 };
 
 // A stage of drawing a frame: wall-clock time, and CPU time of every thread of the process (the
@@ -116,6 +122,9 @@ class Frontend : public System {
  private:
   Engine& engine_;
   FrontendOptions options_;
+  // When the last drawn frame ended, and what it cost (throttled drawing, drawInterval).
+  std::chrono::steady_clock::time_point lastDrawn_{};
+  double lastDrawCost_ = 0;
   Window window_;
   DesktopApp app_;
   MeshLibrary meshes_;

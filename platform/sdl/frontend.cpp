@@ -108,6 +108,8 @@ std::optional<int> runWindow(Engine& engine, const std::string& scene, const std
   options.vsync = !shooting;
   options.liveInput = !scripted;
   options.pauseOnFocusLoss = !scripted && !shooting;
+  // A scenario in a window is watched as a fast-forward: about 30 drawn frames a second.
+  if (scripted) options.drawInterval = 1.0 / 30;
   if (!front.open(options)) {
     Log::error("no window could be opened: running headless");
     return std::nullopt;
