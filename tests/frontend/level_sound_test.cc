@@ -47,6 +47,7 @@ class WindowLevelSound : public ::testing::Test {
     o.liveInput = false;  // the test holds the throttle, not the window's keyboard
     o.width = 640;
     o.height = 360;
+    o.drawInterval = 1.0 / 30;  // what is heard is the point: draw only some of the frames
     ASSERT_TRUE(front.open(o));
     AudioListener::setVolume(1);
     mixer.setListenerVolume(1);
