@@ -13,14 +13,6 @@ void setDrag(const rt::Handle<rt::GameObject>& car, float drag) {
     if (auto* body = o->getComponent<rt::Rigidbody>()) body->setDrag(drag);
 }
 
-// Hiding the level for a pause must not end the countdown or the result delay half-way: their
-// waits stand still at time scale 0 and go on after the resume.
-rt::RoutineOptions throughPauses() {
-  rt::RoutineOptions o;
-  o.survivesHide = true;
-  return o;
-}
-
 }  // namespace
 
 void StartRacing::awake() {
@@ -40,7 +32,7 @@ void StartRacing::start() {
   setDrag(Player, kHeldDrag);
   setDrag(Player2, kHeldDrag);
   holdPlayer();
-  startRoutine(countdown(), throughPauses());
+  startRoutine(countdown(), rt::RoutineOptions::throughPauses());
 }
 
 // Drag alone lets a held throttle creep the car over the line: until "Go" the player's car takes
@@ -100,7 +92,7 @@ void StartRacing::onTriggerEnter(rt::Collider& other) {
     setDrag(Player2, kOpponentBrakedDrag);
     if (!finished_) {
       finished_ = true;
-      startRoutine(winDelay(), throughPauses());
+      startRoutine(winDelay(), rt::RoutineOptions::throughPauses());
     }
   }
   if (crossing.compareTag("Player1")) {
@@ -108,7 +100,7 @@ void StartRacing::onTriggerEnter(rt::Collider& other) {
     setDrag(Player2, kHeldDrag);
     if (!finished_) {
       finished_ = true;
-      startRoutine(lossDelay(), throughPauses());
+      startRoutine(lossDelay(), rt::RoutineOptions::throughPauses());
     }
   }
 }

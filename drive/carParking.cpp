@@ -8,18 +8,6 @@
 #include "platform/core/log.h"
 #include "platform/core/look.h"
 
-namespace {
-
-// The pause hides the car: the cool-down, the failure and the completion carry on after the
-// resume (their waits stand still meanwhile).
-rt::RoutineOptions throughPauses() {
-  rt::RoutineOptions o;
-  o.survivesHide = true;
-  return o;
-}
-
-}  // namespace
-
 void carParking::onCollisionEnter(const rt::Collision& collision) {
   rt::GameObject* post = collision.gameObject.get();
   if (!post || !post->compareTag("probe") || completed || oneTime) return;
@@ -30,9 +18,9 @@ void carParking::onCollisionEnter(const rt::Collision& collision) {
     invokeRepeating("colorChanging", kFirstBlink, kBlinkPeriod);
     collisionName = post;
     colorCondition = true;
-    startRoutine("LevelFailPanel", throughPauses());
+    startRoutine("LevelFailPanel", rt::RoutineOptions::throughPauses());
   }
-  startRoutine(coolDown(), throughPauses());
+  startRoutine(coolDown(), rt::RoutineOptions::throughPauses());
 }
 
 void carParking::showCount() {
@@ -86,7 +74,7 @@ void carParking::onTriggerEnter(rt::Collider& other) {
   }
   level->ActiveConfetti();
   if (rt::AudioSource* party = level->party.get()) party->playOneShot(level->fireworks);
-  startRoutine("LevelComplete", throughPauses());
+  startRoutine("LevelComplete", rt::RoutineOptions::throughPauses());
 }
 
 rt::Routine carParking::LevelComplete() {

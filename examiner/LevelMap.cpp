@@ -28,12 +28,6 @@ namespace exam {
 
 namespace {
 
-bool isWithin(const rt::GameObject* o, const rt::GameObject* root) {
-  for (; o; o = o->parent())
-    if (o == root) return true;
-  return false;
-}
-
 template <class T>
 std::vector<T*> everything(rt::Engine& engine) {
   return engine.findAll<T>(/*includeHidden=*/true);
@@ -157,7 +151,7 @@ std::vector<const ChainLink*> LevelMap::following(const ChainLink& link) const {
   const rt::GameObject* next = link.next.get();
   if (!next) return out;
   for (const auto& other : chain)
-    if (&other != &link && isWithin(other.volume.get(), next)) out.push_back(&other);
+    if (&other != &link && other.volume && other.volume->isWithin(next)) out.push_back(&other);
   return out;
 }
 

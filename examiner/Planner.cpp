@@ -53,12 +53,6 @@ bool live(const rt::GameObject* o) {
   return o && o->live();
 }
 
-bool isWithin(const rt::GameObject* o, const rt::GameObject* root) {
-  for (; o; o = o->parent())
-    if (o == root) return true;
-  return false;
-}
-
 // The waypoints an ExaminerRoute on `o` lists, or none.
 std::vector<const rt::GameObject*> waypointsOn(const rt::GameObject* o) {
   std::vector<const rt::GameObject*> out;
@@ -230,7 +224,7 @@ bool Planner::appendFinal(std::vector<Goal>& goals, const CarState& car,
                           const rt::GameObject* hint) {
   auto pick = [&](const std::vector<const rt::GameObject*>& all) -> const rt::GameObject* {
     for (const rt::GameObject* o : all)
-      if (hint && isWithin(o, hint)) return o;
+      if (hint && o && o->isWithin(hint)) return o;
     for (const rt::GameObject* o : all)
       if (live(o)) return o;
     return nullptr;

@@ -18,10 +18,6 @@
 
 namespace {
 
-void show(const rt::Handle<rt::GameObject>& object, bool shown) {
-  if (rt::GameObject* o = object.get()) o->setActive(shown);
-}
-
 void switchOnAnimator(const rt::Handle<rt::GameObject>& panel) {
   rt::GameObject* o = panel.get();
   if (!o) return;

@@ -9,14 +9,6 @@
 #include "platform/core/time.h"
 #include "platform/store/prefs.h"
 
-namespace {
-
-void show(const rt::Handle<rt::GameObject>& object, bool shown) {
-  if (rt::GameObject* o = object.get()) o->setActive(shown);
-}
-
-}  // namespace
-
 bool CarsManager::owned(int carId) {
   return rt::Prefs::getInt(PrefKeys::indexed(PrefKeys::UnlockedCarPrefix, carId)) ==
          PrefKeys::kOwned;

@@ -12,14 +12,6 @@
 
 namespace {
 
-void show(const rt::Handle<rt::GameObject>& object, bool shown) {
-  if (rt::GameObject* o = object.get()) o->setActive(shown);
-}
-
-void setText(const rt::Handle<rt::Label>& label, const std::string& text) {
-  if (rt::Label* l = label.get()) l->text = text;
-}
-
 // Shortest form that reads back the same: 12.5 as "12.5", 10 as "10".
 std::string chanceText(float chance) {
   char buffer[32];

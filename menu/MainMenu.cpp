@@ -16,10 +16,6 @@
 
 namespace {
 
-void show(const rt::Handle<rt::GameObject>& object, bool shown) {
-  if (rt::GameObject* o = object.get()) o->setActive(shown);
-}
-
 // One choice's pair of looks: the selected one shown when chosen, the other otherwise.
 void showLook(const rt::Handle<rt::GameObject>& select, const rt::Handle<rt::GameObject>& unselect,
               bool chosen) {

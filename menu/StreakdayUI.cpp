@@ -2,14 +2,6 @@
 
 #include <string>
 
-namespace {
-
-void show(const rt::Handle<rt::GameObject>& object, bool shown) {
-  if (rt::GameObject* o = object.get()) o->setActive(shown);
-}
-
-}  // namespace
-
 void StreakdayUI::awake() {
   if (!refreshed_) show(colorUnclaimed, false);
 }

@@ -8,22 +8,6 @@
 #include "platform/core/app.h"
 #include "platform/core/log.h"
 
-namespace {
-
-void show(const rt::Handle<rt::GameObject>& object, bool shown) {
-  if (rt::GameObject* o = object.get()) o->setActive(shown);
-}
-
-void show(const rt::Handle<rt::Button>& button, bool shown) {
-  if (rt::Button* b = button.get()) b->gameObject().setActive(shown);
-}
-
-void setText(const rt::Handle<rt::Label>& label, const std::string& text) {
-  if (rt::Label* l = label.get()) l->text = text;
-}
-
-}  // namespace
-
 void StreaklyInterface::awake() {
   show(canvas, false);
   streakly = getComponent<Streakly>();

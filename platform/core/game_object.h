@@ -92,6 +92,12 @@ class GameObject : public Object {
   void setActive(bool shown);
 
   GameObject* parent() const { return parent_; }
+  // This object is `root` or lies somewhere under it.
+  bool isWithin(const GameObject* root) const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (o == root) return true;
+    return false;
+  }
   // Keeps the world pose by default, like dragging an object onto another in the editor.
   void setParent(GameObject* parent, bool keepWorldPose = true);
   GameObject* root();
@@ -192,6 +198,12 @@ inline Transform& Component::transform() const {
 }
 inline const std::string& Component::name() const {
   return owner_->name();
+}
+
+// Shows or hides the object a scene reference holds; a reference whose object is gone, or was
+// never set, does nothing.
+inline void show(const Handle<GameObject>& object, bool shown) {
+  if (GameObject* o = object.get()) o->setActive(shown);
 }
 
 }  // namespace rt

@@ -121,6 +121,13 @@ struct RoutineOptions {
   // through a pause that hides the object (the routine's waits still stand still at scale 0).
   bool survivesHide = false;
   std::string name;  // for stopping by name; filled in when started by name
+
+  // A routine that goes on while its object is hidden by a pause (an end panel's, say).
+  static RoutineOptions throughPauses() {
+    RoutineOptions o;
+    o.survivesHide = true;
+    return o;
+  }
 };
 
 }  // namespace rt

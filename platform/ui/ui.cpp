@@ -155,4 +155,8 @@ RT_REFLECT(RawImage, Component) {
   t.field("color", &RawImage::color);
 }
 
+void show(const Handle<Button>& button, bool shown) {
+  if (Button* b = button.get()) b->gameObject().setActive(shown);
+}
+
 }  // namespace rt

@@ -144,4 +144,11 @@ class RawImage : public Component {
   Color color = Color::white();
 };
 
+// Sets the words of the label a scene reference holds; nothing when the label is gone.
+inline void setText(const Handle<Label>& label, const std::string& text) {
+  if (Label* l = label.get()) l->text = text;
+}
+// Shows or hides the button a scene reference holds, with its object.
+void show(const Handle<Button>& button, bool shown);
+
 }  // namespace rt
