@@ -3,7 +3,7 @@
 #include "ads/AdsHandler.h"
 
 namespace {
-constexpr double kReloadDelay = 0.5;
+constexpr double kReloadAfterShow = 0.5;
 }
 
 void AdCallingFn::start() {
@@ -24,7 +24,7 @@ void AdCallingFn::SmartBanners() {
 // The reload is asked for even when no handler was there to show anything.
 void AdCallingFn::ShowInterstitial() {
   if (AdsHandler* h = findAdsHandler()) h->ShowInterstitialAd();
-  invoke("LoadInterstitial", kReloadDelay);
+  invoke("LoadInterstitial", kReloadAfterShow);
 }
 
 void AdCallingFn::HideBanner() {

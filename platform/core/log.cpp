@@ -18,7 +18,7 @@ struct LogState {
 };
 
 // Never destroyed, so that logging from static initialisers and destructors stays safe.
-LogState& state() {
+LogState& logState() {
   static LogState* s = new LogState;
   return *s;
 }
@@ -49,7 +49,7 @@ void Log::error(std::string_view text) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-  LogState& s = state();
+  LogState& s = logState();
   const std::string line = formatLine(level, text);
   std::lock_guard lock(s.mu);
   if (s.toStderr && (level == LogLevel::Error || s.stderrMin == LogLevel::Debug)) {
@@ -65,19 +65,19 @@ void Log::write(LogLevel level, std::string_view text) {
 }
 
 void Log::setStderr(bool on) {
-  LogState& s = state();
+  LogState& s = logState();
   std::lock_guard lock(s.mu);
   s.toStderr = on;
 }
 
 void Log::setStderrLevel(LogLevel minimum) {
-  LogState& s = state();
+  LogState& s = logState();
   std::lock_guard lock(s.mu);
   s.stderrMin = minimum;
 }
 
 void Log::setFile(const std::filesystem::path& p) {
-  LogState& s = state();
+  LogState& s = logState();
   std::string failure;
   {
     std::lock_guard lock(s.mu);
@@ -96,19 +96,19 @@ void Log::setFile(const std::filesystem::path& p) {
 }
 
 LogCapture::LogCapture() {
-  LogState& s = state();
+  LogState& s = logState();
   std::lock_guard lock(s.mu);
   s.captures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
-  LogState& s = state();
+  LogState& s = logState();
   std::lock_guard lock(s.mu);
   std::erase(s.captures, this);
 }
 
 std::vector<LogLine> LogCapture::lines() const {
-  std::lock_guard lock(state().mu);
+  std::lock_guard lock(logState().mu);
   return lines_;
 }
 
@@ -117,14 +117,14 @@ bool LogCapture::contains(std::string_view fragment, LogLevel level) const {
 }
 
 size_t LogCapture::count(std::string_view fragment, LogLevel level) const {
-  std::lock_guard lock(state().mu);
+  std::lock_guard lock(logState().mu);
   return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
     return l.level == level && l.text.find(fragment) != std::string::npos;
   }));
 }
 
 void LogCapture::clear() {
-  std::lock_guard lock(state().mu);
+  std::lock_guard lock(logState().mu);
   lines_.clear();
 }
 
