@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the first-run tour (tour.scn) in a window under Xvfb and looks at the pictures it takes:
 # the main menu's Play button and balance over the car in its showroom, the car on the
-# showroom's turntable with its name, level 0 on the move with the HUD's speed read-out, and the level-complete card with its balance.
+# showroom's turntable with its name, level 0 on the move with the HUD's speed read-out, and the
+# level-complete card with its balance.
 # The pictures are written to the working folder (ctest runs this in the build folder's
 # screenshots/), where they stay to be looked at. Usage: tour_test.sh ROADTEST CHECKER SCENARIO
 set -euo pipefail
