@@ -293,7 +293,7 @@ SURFACES = [
 ]
 
 # ---------------------------------------------------------------------------------------------
-# Icons: white shapes on clear, 64 x 64, tinted by the HUD.
+# Icons: white shapes on clear, 64 x 64, tinted by the HUD or the menu button that shows them.
 
 W = (1, 1, 1, 1)
 CLEAR = (0, 0, 0, 0)  # painted with, it cuts a hole
