@@ -92,6 +92,20 @@ TEST_F(Backdrop, TheShowroomTakesOverTheCarAndTheCameraEasesBetweenItsViews) {
   EXPECT_EQ(cars()[0], car);
 }
 
+// The speaker beside the volume slider crosses out at no volume and sounds again above it.
+TEST_F(Backdrop, TheSpeakerFollowsTheVolumeSlider) {
+  ASSERT_TRUE(openMenu());
+  find("Canvas/SettingPanel")->setActive(true);
+  auto* volume = find("Canvas/SettingPanel/VolumeSlider")->getComponent<rt::Slider>();
+  for (float v : {0.0f, 0.05f, 0.0f, 1.0f}) {
+    SCOPED_TRACE(v);
+    volume->setValue(v);
+    frames(1);
+    EXPECT_EQ(find("Canvas/SettingPanel/Speaker/On")->live(), v > 0);
+    EXPECT_EQ(find("Canvas/SettingPanel/Speaker/Off")->live(), v == 0);
+  }
+}
+
 // A panel with one child that slides, its dimming picture and a curtain, built by hand.
 class Entrance : public ::testing::Test {
  public:
