@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the first-run tour (tour.scn) in a window under Xvfb and looks at the pictures it takes:
-# the main menu's Play button and balance, the car on the showroom's turntable with its name,
-# level 0 on the move with the HUD's speed read-out, and the level-complete card with its balance.
+# the main menu's Play button and balance over the car in its showroom, the car on the
+# showroom's turntable with its name, level 0 on the move with the HUD's speed read-out, and the
+# level-complete card with its balance.
 # The pictures are written to the working folder (ctest runs this in the build folder's
 # screenshots/), where they stay to be looked at. Usage: tour_test.sh ROADTEST CHECKER SCENARIO
 set -euo pipefail
@@ -26,12 +27,16 @@ look() {
   echo "== $picture"
   "$check" "$picture" size 1280 720 "$@" || ok=1
 }
-# The menu: the green Play button (a strip above its caption; buttons at rest are tinted to 95 %),
-# the white title, the gold balance.
+# The menu: the green Play button (a strip above its caption; buttons at rest are tinted to 95 %)
+# with its white play sign, the white title, the gold balance, the red car resting on the
+# showroom's turntable behind the menu, and the gear of the Settings button in the bar below.
 look main_menu.png \
   colour 476 272 328 16 '#2da04b' 2 \
+  some 574 291 38 38 '#ffffff' 16 200 \
   some 300 85 680 60 '#ffffff' 8 2000 \
-  some 1100 24 130 44 '#ffd700' 24 60
+  some 1100 24 130 44 '#ffd700' 24 60 \
+  some 400 400 480 160 '#c83030' 60 6000 \
+  some 62 648 40 40 '#ffffff' 16 300
 # The showroom: a red car on the turntable (its shades of red, and more colours than the bare
 # turntable has), its name above it, the rating bars and the green Select button of a car the
 # player owns.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the town's surface textures (assets/textures/surface_*.png), the sky's clouds, the
-HUD's icons (assets/textures/icon_*.png) and the game's own icon (assets/textures/roadtest.png).
+icons of the HUD and of the menus' buttons (assets/textures/icon_*.png) and the game's own icon
+(assets/textures/roadtest.png).
 
     python3 tools/textures/make_textures.py           # write the pictures that changed
     python3 tools/textures/make_textures.py --check   # write nothing; exit 1 if one would change
@@ -292,7 +293,7 @@ SURFACES = [
 ]
 
 # ---------------------------------------------------------------------------------------------
-# Icons: white shapes on clear, 64 x 64, tinted by the HUD.
+# Icons: white shapes on clear, 64 x 64, tinted by the HUD or the menu button that shows them.
 
 W = (1, 1, 1, 1)
 CLEAR = (0, 0, 0, 0)  # painted with, it cuts a hole
@@ -415,6 +416,132 @@ def icon_pause():
     return p
 
 
+# The menu's buttons draw from the same set: white shapes on clear, tinted by the button.
+
+
+def icon_play():
+    p = Icon(64, 64)
+    p.polygon([(18, 8), (56, 32), (18, 56)], W)
+    return p
+
+
+def icon_gear():
+    p = Icon(64, 64)
+    for i in range(8):
+        a = math.radians(i * 45)
+        c, s = math.cos(a), math.sin(a)
+        tooth = [(-6, 17), (6, 17), (5, 29), (-5, 29)]
+        p.polygon([(32 + x * c - y * s, 32 + x * s + y * c) for x, y in tooth], W)
+    p.circle(32, 32, 20, W)
+    p.circle(32, 32, 8, CLEAR)
+    return p
+
+
+def icon_person():
+    p = Icon(64, 64)
+    p.circle(32, 20, 12, W)
+    p.ellipse(32, 58, 24, 22, W, clip=lambda x, y: y <= 58)
+    return p
+
+
+def icon_star():
+    p = Icon(64, 64)
+    pts = []
+    for i in range(10):
+        r = 29 if i % 2 == 0 else 12
+        a = math.pi * i / 5
+        pts.append((32 + r * math.sin(a), 34 - r * math.cos(a)))
+    p.polygon(pts, W)
+    return p
+
+
+def icon_grid():
+    p = Icon(64, 64)
+    for x, y in ((8, 8), (36, 8), (8, 36), (36, 36)):
+        p.box(x, y, x + 20, y + 20, W, round_=4)
+    return p
+
+
+def icon_gift():
+    p = Icon(64, 64)
+    p.box(8, 22, 56, 34, W, round_=2)  # the lid
+    p.box(12, 36, 52, 58, W, round_=2)
+    p.box(29, 22, 35, 58, CLEAR)  # the ribbon, as a gap
+    p.ellipse(24, 16, 9, 6, W)  # the bow
+    p.ellipse(40, 16, 9, 6, W)
+    p.ellipse(24, 16, 4, 2.5, CLEAR)
+    p.ellipse(40, 16, 4, 2.5, CLEAR)
+    return p
+
+
+def icon_prize():
+    """The prize wheel: a ring of slices under its pointer."""
+    p = Icon(64, 64)
+    p.ring(32, 36, 26, 22, W)
+    for i in range(0, 8, 2):
+        p.slice(32, 36, 19, i * 45, i * 45 + 45, W)
+    p.circle(32, 36, 4, W)
+    p.polygon([(25, 2), (39, 2), (32, 14)], W)
+    return p
+
+
+def icon_car():
+    p = Icon(64, 64)
+    p.polygon([(16, 30), (22, 14), (42, 14), (50, 30)], W)  # the cabin
+    p.polygon([(22, 28), (25, 18), (31, 18), (31, 28)], CLEAR)
+    p.polygon([(35, 28), (35, 18), (40, 18), (45, 28)], CLEAR)
+    p.box(4, 30, 60, 46, W, round_=5)
+    p.circle(17, 48, 8, CLEAR)
+    p.circle(47, 48, 8, CLEAR)
+    p.circle(17, 48, 6, W)
+    p.circle(47, 48, 6, W)
+    return p
+
+
+def icon_speaker(on):
+    p = Icon(64, 64)
+    if on:
+        # The sound waves: rings cut down to their right-hand arcs before the speaker goes on.
+        for outer in (20, 30):
+            p.ring(28, 32, outer, outer - 5, W)
+        p.polygon([(28, 32), (64, -4), (0, -4), (0, 68), (64, 68)], CLEAR)
+    p.box(4, 24, 16, 40, W, round_=2)
+    p.polygon([(14, 24), (30, 10), (30, 54), (14, 40)], W)
+    if not on:
+        cross = [(-3, -14), (3, -14), (3, 14), (-3, 14)]
+        for a in (45, -45):
+            c, s = math.cos(math.radians(a)), math.sin(math.radians(a))
+            p.polygon([(47 + x * c - y * s, 32 + x * s + y * c) for x, y in cross], W)
+    return p
+
+
+def icon_check():
+    p = Icon(64, 64)
+    p.polygon([(6, 34), (14, 26), (26, 38), (50, 12), (58, 20), (26, 54)], W)
+    return p
+
+
+def icon_close():
+    p = Icon(64, 64)
+    bar = [(-5, -26), (5, -26), (5, 26), (-5, 26)]
+    for a in (45, -45):
+        c, s = math.cos(math.radians(a)), math.sin(math.radians(a))
+        p.polygon([(32 + x * c - y * s, 32 + x * s + y * c) for x, y in bar], W)
+    return p
+
+
+def icon_flag():
+    """The chequered flag: the levels, and the start of one."""
+    p = Icon(64, 64)
+    p.box(8, 4, 13, 62, W, round_=2)  # the pole
+    p.box(13, 6, 58, 38, W)
+    for row in range(4):
+        for col in range(5):
+            if (row + col) % 2:
+                p.box(13 + col * 9, 6 + row * 8, 22 + col * 9, 14 + row * 8, CLEAR)
+    return p
+
+
 def app_icon():
     """The game's own icon: a road running into the distance under a yellow learner's plate."""
     p = Icon(128, 128)
@@ -444,6 +571,19 @@ ICONS = {
     "icon_gas.png": lambda: icon_pedal(False),
     "icon_view.png": icon_view,
     "icon_pause.png": icon_pause,
+    "icon_play.png": icon_play,
+    "icon_gear.png": icon_gear,
+    "icon_person.png": icon_person,
+    "icon_star.png": icon_star,
+    "icon_grid.png": icon_grid,
+    "icon_gift.png": icon_gift,
+    "icon_prize.png": icon_prize,
+    "icon_car.png": icon_car,
+    "icon_sound_on.png": lambda: icon_speaker(True),
+    "icon_sound_off.png": lambda: icon_speaker(False),
+    "icon_check.png": icon_check,
+    "icon_close.png": icon_close,
+    "icon_flag.png": icon_flag,
     "roadtest.png": app_icon,
 }
 
