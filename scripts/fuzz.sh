@@ -13,11 +13,13 @@ build=build/fuzz
 jobs=${FUZZ_JOBS:-6}
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/install-deps.sh)"; exit 1; }
+# Sources compiled together in batches over precompiled headers: the build takes well under half
+# the time on two cores (each file on its own is compiled by the release and sanitizer builds).
 flags="-O1 -g -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DROADTEST_FUZZ=ON -DROADTEST_FRONTEND=OFF -DROADTEST_BENCH=OFF -DROADTEST_PCH=OFF >/dev/null
+  -DROADTEST_FUZZ=ON -DROADTEST_FRONTEND=OFF -DROADTEST_BENCH=OFF -DROADTEST_PCH=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 targets=(scene scenario promo ad_settings date_time store_values)
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
