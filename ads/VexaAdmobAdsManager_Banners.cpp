@@ -13,8 +13,6 @@ using rt::ads::AdSize;
 using rt::ads::BannerResult;
 using rt::ads::BannerView;
 
-namespace {
-
 // The two small slots differ only in their names, texts and the order of a few lines.
 struct SmallTexts {
   const char* mediumRequest;
@@ -29,6 +27,8 @@ struct SmallTexts {
   const char* lowShow;
   int lowShowAt;
 };
+
+namespace {
 
 constexpr SmallTexts kFirstTexts{"FirstSmallBanner_M_Ecpm",
                                  "FirstSmallBanner_L_Ecpm",

@@ -6,11 +6,10 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
+#include "step.h"
 
 namespace rt::phys {
 namespace {
-
-constexpr float kDt = 0.02f;
 
 void run(PhysicsWorld& w, int steps) {
   for (int i = 0; i < steps; ++i) w.step(kDt);

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "platform/physics/physics_world.h"
+#include "step.h"
 
 namespace rt::phys {
 namespace {
-
-constexpr float kDt = 0.02f;
 
 std::vector<ContactEvent> collect(PhysicsWorld& w, int steps, EventKind kind) {
   std::vector<ContactEvent> out;
@@ -21,7 +20,7 @@ std::vector<ContactEvent> collect(PhysicsWorld& w, int steps, EventKind kind) {
   return out;
 }
 
-ColliderId addGround(PhysicsWorld& w, uint64_t user = 1) {
+ColliderId addGroundOf(PhysicsWorld& w, uint64_t user = 1) {
   ColliderDesc plane;
   plane.shape = ShapeKind::Plane;
   plane.user = user;
@@ -30,7 +29,7 @@ ColliderId addGround(PhysicsWorld& w, uint64_t user = 1) {
 
 TEST(Collisions, LandingBoxGetsOneEnterPerSideAndNoFlicker) {
   PhysicsWorld w;
-  ColliderId ground = addGround(w, 5);
+  ColliderId ground = addGroundOf(w, 5);
   BodyDesc d;
   d.position = {0, 2, 0};
   d.user = 77;
@@ -84,7 +83,7 @@ TEST(Collisions, LandingBoxGetsOneEnterPerSideAndNoFlicker) {
 
 TEST(Collisions, EachColliderOfACompoundBodyIsNamed) {
   PhysicsWorld w;
-  addGround(w);
+  addGroundOf(w);
   BodyDesc d;
   d.position = {0, 2, 0};
   d.rotation = Quat::euler({0, 0, 3});  // the left foot lands first
@@ -125,7 +124,7 @@ TEST(Collisions, BoxRestsOnAMeshAndNamesIt) {
 
 TEST(Collisions, DisabledColliderFallsThroughSilently) {
   PhysicsWorld w;
-  addGround(w);
+  addGroundOf(w);
   BodyDesc d;
   d.position = {0, 0.5f, 0};
   BodyId box = w.createBody(d);
@@ -141,7 +140,7 @@ TEST(Collisions, DisabledColliderFallsThroughSilently) {
 
 TEST(Collisions, StaticAgainstStaticReportsNothing) {
   PhysicsWorld w;
-  addGround(w);
+  addGroundOf(w);
   ColliderDesc block;
   w.addCollider({}, block);  // half sunk into the ground
   BodyDesc still;
@@ -159,7 +158,7 @@ TEST(Collisions, StaticAgainstStaticReportsNothing) {
 class Raycast : public ::testing::Test {
  protected:
   void SetUp() override {
-    ground = addGround(world, 1);
+    ground = addGroundOf(world, 1);
     BodyDesc d;
     d.mass = 0;
     d.position = {0, 1, 0};

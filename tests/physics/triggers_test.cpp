@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "platform/physics/physics_world.h"
+#include "step.h"
 
 namespace rt::phys {
 namespace {
-
-constexpr float kDt = 0.02f;
 
 size_t countOf(const std::vector<ContactEvent>& events, EventKind kind) {
   return static_cast<size_t>(std::count_if(

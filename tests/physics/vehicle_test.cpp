@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "platform/physics/physics_world.h"
+#include "step.h"
 
 namespace rt::phys {
 namespace {
-
-constexpr float kDt = 0.02f;
 
 // A 1,200 kg hatchback: front wheels steer, rear wheels drive and take the handbrake.
 class Vehicles : public ::testing::Test {
