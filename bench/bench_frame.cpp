@@ -5,8 +5,10 @@
 // down the street again with traffic: the cars driving, posts blinking, a HUD value changing.
 //
 // Needs a display: xvfb-run -a -s "-screen 0 1280x720x24" build/<preset>/bench/bench_frame
-// [--frames N] [DIR]. With DIR, a picture of each view is written there, to see what was measured.
-// N frames are timed in each view (300 unless given: fewer for a run under a profiler).
+// [--frames N] [--quality low|medium|high] [--view street|overview|traffic] [DIR]. With DIR, a
+// picture of each view is written there, to see what was measured. N frames are timed in each
+// view (300 unless given: fewer for a run under a profiler); --quality and --view time only the
+// one named, for a profiler.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -240,10 +242,14 @@ void setCamera(rt::Engine& engine, rt::Vec3 at, rt::Vec3 angles) {
 
 int main(int argc, char** argv) {
   int frames = 300;
-  std::string shots;
+  std::string shots, onlyQuality, onlyView;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--frames" && i + 1 < argc)
       frames = std::max(1, std::atoi(argv[++i]));
+    else if (std::string(argv[i]) == "--quality" && i + 1 < argc)
+      onlyQuality = argv[++i];
+    else if (std::string(argv[i]) == "--view" && i + 1 < argc)
+      onlyView = argv[++i];
     else
       shots = argv[i];
   }
@@ -289,9 +295,11 @@ int main(int argc, char** argv) {
     int level;
   } qualities[] = {{"low", 1}, {"medium", 3}, {"high", 5}};
   for (auto& q : qualities) {
+    if (!onlyQuality.empty() && onlyQuality != q.name) continue;
     front.app().setQualityLevel(q.level, true);
     std::printf("quality %s\n", q.name);
     for (auto& v : views) {
+      if (!onlyView.empty() && onlyView != v.name) continue;
       setCamera(engine, v.at, v.angles);
       Traffic* moving = v.moving ? &traffic : nullptr;
       Figures f = measure(engine, front, frames, moving);
