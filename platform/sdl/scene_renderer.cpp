@@ -1,5 +1,6 @@
 #include "platform/sdl/scene_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -173,6 +174,14 @@ void main() {
 }
 )";
 
+// The view drawn smaller, stretched over the window as it is.
+const char* kStretchFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
+)";
+
 GLuint compile(GLenum kind, const char* source, const char* label, const char* defines) {
   GLuint s = glCreateShader(kind);
   const bool bare = std::strncmp(source, "#version", 8) == 0;
@@ -229,6 +238,7 @@ RenderQuality RenderQuality::forLevel(int level) {
   RenderQuality q;
   if (level <= 1) {
     q.drawDistance = 220;  // the fog closes in to hide where the town stops
+    q.renderScale = 0.6f;
   } else if (level <= 3) {
     q.clouds = true;
     q.shadowMapSize = 512;
@@ -238,7 +248,8 @@ RenderQuality RenderQuality::forLevel(int level) {
     q.clouds = true;
     q.shadowMapSize = 1024;
     q.shadowReach = 60;
-    q.smoothEdges = true;
+    q.smoothEdges = true;  // which also stretches the view drawn a little smaller
+    q.renderScale = 0.75f;
   }
   return q;
 }
@@ -248,7 +259,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(kRing, ibo_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-  for (GLuint p : {mesh_[0].program, mesh_[1].program, skyProgram_, depthProgram_, smoothProgram_})
+  for (GLuint p : {mesh_[0].program, mesh_[1].program, skyProgram_, depthProgram_, smoothProgram_,
+                   stretchProgram_})
     if (p) glDeleteProgram(p);
   for (GLuint t : {surfaces_, clouds_, shadowMap_, sceneColour_})
     if (t) glDeleteTextures(1, &t);
@@ -281,7 +293,8 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   skyProgram_ = link(kSkyVertex, kSkyFragment, "sky");
   depthProgram_ = link(kDepthVertex, kDepthFragment, "shadow");
   smoothProgram_ = link(kSmoothVertex, kSmoothFragment, "edges");
-  if (!skyProgram_ || !depthProgram_ || !smoothProgram_) return false;
+  stretchProgram_ = link(kSmoothVertex, kStretchFragment, "stretch");
+  if (!skyProgram_ || !depthProgram_ || !smoothProgram_ || !stretchProgram_) return false;
   auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   u_.skyForward = at(skyProgram_, "uForward");
   u_.skyRight = at(skyProgram_, "uRight");
@@ -295,6 +308,7 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   u_.depthViewProj = at(depthProgram_, "uViewProj");
   u_.smoothImage = at(smoothProgram_, "uImage");
   u_.smoothTexel = at(smoothProgram_, "uTexel");
+  u_.stretchImage = at(stretchProgram_, "uImage");
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(kRing, vao_);
   glGenBuffers(1, &vbo_);
@@ -319,6 +333,8 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   glUniform1i(u_.skyClouds, 3);
   glUseProgram(smoothProgram_);
   glUniform1i(u_.smoothImage, 0);
+  glUseProgram(stretchProgram_);
+  glUniform1i(u_.stretchImage, 0);
   glUseProgram(0);
   return true;
 }
@@ -462,9 +478,18 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   upload();  // even with nothing to draw: the kept vertices may have moved
   if (quality_.shadowMapSize > 0 && batch_.shadowIndices > 0) drawShadows(view);
 
-  const bool offScreen = quality_.smoothEdges && sceneTarget(width, height);
+  // Drawn off screen at the quality's scale, for the edge pass or the stretch to fill the window.
+  const float scale = std::clamp(quality_.renderScale, 0.25f, 1.0f);
+  int viewW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  int viewH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  const bool smaller = viewW < width || viewH < height;
+  const bool offScreen = (quality_.smoothEdges || smaller) && sceneTarget(viewW, viewH);
+  if (!offScreen) {
+    viewW = width;
+    viewH = height;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, offScreen ? sceneFbo_ : 0);
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, viewW, viewH);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(view.background.r, view.background.g, view.background.b, 1);
@@ -516,8 +541,14 @@ void SceneRenderer::finish() {
 void SceneRenderer::smooth(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  glUseProgram(smoothProgram_);
-  glUniform2f(u_.smoothTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+  if (quality_.smoothEdges) {
+    glUseProgram(smoothProgram_);
+    // The lookups step by the drawn view's pixels, which a smaller view makes wider on screen.
+    glUniform2f(u_.smoothTexel, 1.0f / static_cast<float>(sceneW_),
+                1.0f / static_cast<float>(sceneH_));
+  } else {
+    glUseProgram(stretchProgram_);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
   glBindVertexArray(skyVao_);

@@ -22,6 +22,10 @@ struct RenderQuality {
   bool smoothEdges = false;
   bool clouds = false;        // without, the sky is its bare gradient and the sun
   float drawDistance = 1e9f;  // metres
+  // The 3D view is drawn at this fraction of the window's width and height and then stretched
+  // over it (by the edge pass, where there is one): software OpenGL's time goes with the pixels
+  // it shades, and the UI over it stays sharp.
+  float renderScale = 1;
 
   static RenderQuality forLevel(int level);
   bool operator==(const RenderQuality&) const = default;
@@ -60,7 +64,7 @@ class SceneRenderer {
     GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, ground = -1;
     GLint fogColor = -1, fogDensity = -1, clip = -1, shadowMatrix = -1, shadowBias = -1;
   } mesh_[2];
-  GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0;
+  GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0, stretchProgram_ = 0;
   GLuint skyVao_ = 0;
   GLuint vbo_ = 0;
   size_t vboBytes_ = 0;
@@ -82,13 +86,13 @@ class SceneRenderer {
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   bool smoothPending_ = false;
-  int smoothW_ = 0, smoothH_ = 0;
+  int smoothW_ = 0, smoothH_ = 0;  // the window's size; the view's is sceneW_ x sceneH_
   RenderQuality quality_ = RenderQuality::forLevel(5);
   struct Uniforms {
     GLint skyForward, skyRight, skyUp, skyTop, skyHorizon, skySun, skySunColor, skyClouds,
         skyCloudsOn;
     GLint depthViewProj;
-    GLint smoothImage, smoothTexel;
+    GLint smoothImage, smoothTexel, stretchImage;
   } u_{};
 
   void upload();

@@ -78,16 +78,20 @@ void SceneCollector::chooseCamera(const Engine& engine, float aspect) {
     v.rotation = best->transform().rotation();
     v.fieldOfView = clampf(best->fieldOfView, 1.0f, 179.0f);
     v.nearClip = std::max(best->nearClip, 0.01f);
-    v.farClip = std::max(std::min(best->farClip, drawDistance_), v.nearClip + 0.01f);
+    v.farClip = best->farClip;
     v.background = best->background;
   } else {
     v.eye = kDefaultEye;
     v.rotation = Quat::euler(kDefaultCameraAngles);
     v.fieldOfView = 60;
     v.nearClip = 0.3f;
-    v.farClip = std::min(1000.0f, drawDistance_);
+    v.farClip = 1000.0f;
     v.background = Camera{}.background;
   }
+  // The shorter view reaches that far over the ground, from the camera's height: one looking
+  // down from high above still sees the town below it.
+  const float reach = drawDistance_ + std::max(v.eye.y, 0.0f);
+  v.farClip = std::max(std::min(v.farClip, reach), v.nearClip + 0.01f);
   v.view = rigidInverse(v.eye, v.rotation);
   v.projection =
       Mat4::perspective(v.fieldOfView, aspect > 0 ? aspect : 1.0f, v.nearClip, v.farClip);

@@ -60,8 +60,8 @@ class SceneCollector {
   // Round shapes smaller than these on screen (in pixels across) are drawn coarse, or tiny.
   static constexpr float kCoarseBelowPixels = 64, kTinyBelowPixels = 24;
 
-  // The camera sees no further than this (and the fog closes in to match): the low quality's
-  // shorter view.
+  // The camera sees no further than this over the ground, plus its own height (and the fog
+  // closes in to match): the low quality's shorter view.
   void setDrawDistance(float metres) { drawDistance_ = metres; }
 
   const ViewSetup& view() const { return view_; }

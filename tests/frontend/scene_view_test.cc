@@ -152,6 +152,36 @@ TEST_F(SceneViewTest, WhatIsOutOfSightIsLeftOutAndWhatIsFarIsSimpler) {
   EXPECT_EQ(drawn("Far box")->mesh, box);  // nothing to simplify
 }
 
+// The low quality's shorter view counts from the ground under the camera: down a street the
+// town stops at the draw distance, and a camera high above still sees all of it below.
+TEST_F(SceneViewTest, TheShorterViewReachesOverTheGroundFromTheCamerasHeight) {
+  ASSERT_TRUE(engine.loadSceneText(R"({"objects": [
+    {"name": "Camera", "scripts": [{"class": "Camera"}]},
+    {"name": "Near house", "position": [0, 2, 200], "scripts": [{"class": "Renderer"}]},
+    {"name": "Far house", "position": [0, 2, 300], "scripts": [{"class": "Renderer"}]}]})",
+                                   "test"));
+  view.setDrawDistance(220);
+  const struct {
+    Vec3 at, angles;
+    float farClip;
+    bool far;
+  } cases[] = {{{0, 1.8f, 0}, {0, 0, 0}, 221.8f, false}, {{0, 260, 50}, {55, 0, 0}, 480, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("camera height " + std::to_string(c.at.y));
+    GameObject* cam = engine.find("Camera");
+    cam->transform().setPosition(c.at);
+    cam->transform().setEulerAngles(c.angles);
+    collect();
+    EXPECT_NEAR(view.view().farClip, c.farClip, 0.01f);
+    EXPECT_TRUE(drawn("Near house"));
+    EXPECT_EQ(drawn("Far house") != nullptr, c.far);
+  }
+  // Without a shorter view the camera's own far plane holds.
+  view.setDrawDistance(1e9f);
+  collect();
+  EXPECT_NEAR(view.view().farClip, Camera{}.farClip, 0.01f);
+}
+
 TEST_F(SceneViewTest, TheFirstLiveLightAndTheSkyLightTheView) {
   ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
     {"name": "Off", "active": false, "scripts": [{"class": "Light", "color": [1, 0, 0, 1]}]},
