@@ -58,6 +58,14 @@ void paint(const DrawItem& it, const MeshData& mesh, BatchVertex* out) {
   }
 }
 
+// Every bit of the value stirred into every bit of the result (splitmix64's finaliser).
+uint64_t mixed(uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
 // Below this many unused vertices, reclaiming them is not worth uploading everything again.
 constexpr size_t kReclaimAbove = 1 << 16;
 
@@ -80,6 +88,8 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
   uint32_t* shadow = indices.data() + total;
   uint32_t* out = indices.data();
   opaqueIndices = 0;
+  moving_.clear();
+  standingCasters = 0;
   for (size_t n = 0; n < items.size(); ++n) {
     if (n == scene.opaqueCount()) opaqueIndices = static_cast<size_t>(out - indices.data());
     const DrawItem& it = items[n];
@@ -97,6 +107,7 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
       k.model = it.model;
       k.color = it.color;
       k.surface = it.surface;
+      k.changed = frame_;
       if (!rewritten) written.push_back({k.first, k.count});
     }
     k.seen = frame_;
@@ -111,8 +122,19 @@ void SceneBatch::build(const SceneCollector& scene, const MeshLibrary& meshes) {
       *out++ = base + idx[i + second];
       *out++ = base + idx[i + third];
     }
-    if (n < scene.opaqueCount() && it.castsShadow) shadow = std::copy(from, out, shadow);
+    if (n < scene.opaqueCount() && it.castsShadow) {
+      if (frame_ - k.changed < kStillAfterFrames) {
+        moving_.insert(moving_.end(), from, out);
+      } else {
+        shadow = std::copy(from, out, shadow);
+        // Summed, so the order they come in (near to far, which turning changes) does not count;
+        // the vertices' place and the mirroring tell the items apart.
+        standingCasters += mixed(static_cast<uint64_t>(k.first) * 2 + (it.mirrored ? 1 : 0));
+      }
+    }
   }
+  std::copy(moving_.begin(), moving_.end(), shadow);
+  movingShadowIndices = moving_.size();
   if (scene.opaqueCount() >= items.size()) opaqueIndices = total;
   drawnIndices = total;
   shadowIndices = casting;

@@ -36,8 +36,11 @@ struct SceneBatch {
   // This frame's triangles, in the collector's order.
   std::vector<uint32_t> indices;
   size_t opaqueIndices = 0;  // the first indices; then the see-through ones, far to near
-  // After those, the opaque items that cast shadows once more, for the sun's depth map.
-  size_t drawnIndices = 0, shadowIndices = 0;
+  // After those, the opaque items that cast shadows once more, for the sun's depth map: first
+  // those standing still, then the last `movingShadowIndices` of them, those that moved lately.
+  size_t drawnIndices = 0, shadowIndices = 0, movingShadowIndices = 0;
+  // Which items stand still and cast, in any order: the same value for the same set of them.
+  uint64_t standingCasters = 0;
 
   // What the last build() wrote into `vertices`, for the GPU's copy: sorted ranges of
   // [first, first + count); or everything, when `rewritten`.
@@ -54,6 +57,9 @@ struct SceneBatch {
 
   // Items out of sight this many frames are forgotten, once their vertices are worth reclaiming.
   static constexpr uint64_t kForgetAfterFrames = 600;
+  // An item unchanged for this many frames stands still (a parked car, a house); one changed
+  // since is moving, and so is one new to the batch.
+  static constexpr uint64_t kStillAfterFrames = 30;
 
  private:
   struct Kept {
@@ -61,7 +67,8 @@ struct SceneBatch {
     Color color;
     Surface surface;
     size_t first = 0, count = 0;
-    uint64_t seen = 0;  // the last frame that drew it
+    uint64_t seen = 0;     // the last frame that drew it
+    uint64_t changed = 0;  // the last frame that painted it
   };
   // By renderer and mesh version, so that an item going back and forth between two levels of
   // detail keeps both. Since what is kept is compared in full every frame, a renderer destroyed
@@ -80,6 +87,7 @@ struct SceneBatch {
   std::unordered_map<Key, Kept, KeyHash> kept_;
   size_t unused_ = 0;  // vertices of forgotten items, still taking room in `vertices`
   uint64_t frame_ = 0;
+  std::vector<uint32_t> moving_;  // this frame's moving casters, before they join `indices`
 
   void forgetUnseen();
 };

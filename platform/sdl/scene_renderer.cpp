@@ -262,10 +262,10 @@ SceneRenderer::~SceneRenderer() {
   for (GLuint p : {mesh_[0].program, mesh_[1].program, skyProgram_, depthProgram_, smoothProgram_,
                    stretchProgram_})
     if (p) glDeleteProgram(p);
-  for (GLuint t : {surfaces_, clouds_, shadowMap_, sceneColour_})
+  for (GLuint t : {surfaces_, clouds_, shadowMap_[0], shadowMap_[1], sceneColour_})
     if (t) glDeleteTextures(1, &t);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-  for (GLuint f : {shadowFbo_, sceneFbo_})
+  for (GLuint f : {shadowFbo_[0], shadowFbo_[1], sceneFbo_})
     if (f) glDeleteFramebuffers(1, &f);
 }
 
@@ -476,7 +476,7 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   }
   batch_.build(scene, meshes);
   upload();  // even with nothing to draw: the kept vertices may have moved
-  if (quality_.shadowMapSize > 0 && batch_.shadowIndices > 0) drawShadows(view);
+  if (quality_.shadowMapSize > 0) drawShadows(view);
 
   // Drawn off screen at the quality's scale, for the edge pass or the stretch to fill the window.
   const float scale = std::clamp(quality_.renderScale, 0.25f, 1.0f);
@@ -559,28 +559,30 @@ void SceneRenderer::smooth(int width, int height) {
 void SceneRenderer::drawShadows(const ViewSetup& view) {
   const int size = quality_.shadowMapSize;
   if (size != shadowSize_) {
-    if (!shadowFbo_) {
-      glGenFramebuffers(1, &shadowFbo_);
-      glGenTextures(1, &shadowMap_);
+    if (!shadowFbo_[0]) {
+      glGenFramebuffers(2, shadowFbo_);
+      glGenTextures(2, shadowMap_);
     }
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    // Compared in the lookup and filtered: four texels' verdicts blended, soft edges for one
-    // lookup. Outside the map nothing is in shadow.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float white[4] = {1, 1, 1, 1};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    for (int i = 0; i < 2; ++i) {
+      glBindTexture(GL_TEXTURE_2D, shadowMap_[i]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+      // Compared in the lookup and filtered: four texels' verdicts blended, soft edges for one
+      // lookup. Outside the map nothing is in shadow.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+      const float white[4] = {1, 1, 1, 1};
+      glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[i]);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_[i], 0);
+      glDrawBuffer(GL_NONE);
+      glReadBuffer(GL_NONE);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glActiveTexture(GL_TEXTURE0);
     shadowSize_ = size;
@@ -611,25 +613,25 @@ void SceneRenderer::drawShadows(const ViewSetup& view) {
     m.at(i, 2) = rows[i].z;
     m.at(i, 3) = shift[i];
   }
-  // Only what moved needs drawing again: with the town standing still and the map where it was,
-  // last frame's map holds.
-  // While things move the map is drawn every other frame: a shadow a frame behind its car is
-  // not to be seen at 60 frames a second, and the map costs as much as the view.
-  const bool moved = batch_.rewritten || !batch_.written.empty();
+  // Two maps: what stands still, drawn again only when the map moves or another set of things
+  // stands in it; and, while anything moves, a copy of that with the moving things drawn in, every
+  // frame, which costs no more than those few things and the copy.
   const bool same = std::memcmp(m.m, shadowViewProj_.m, sizeof m.m) == 0;
-  ++shadowFrame_;
-  if (shadowValid_ && (same ? !moved : false)) return;
-  if (shadowValid_ && (shadowFrame_ - shadowDrawnAt_) < 2) return;
-  shadowDrawnAt_ = shadowFrame_;
+  const size_t standing = batch_.shadowIndices - batch_.movingShadowIndices;
+  const size_t moving = batch_.movingShadowIndices;
+  const bool standingHolds = shadowValid_ && same && !batch_.rewritten &&
+                             batch_.standingCasters == standingKey_ && standing == standingCount_;
   shadowViewProj_ = m;
   shadowValid_ = true;
+  standingKey_ = batch_.standingCasters;
+  standingCount_ = standing;
+  liveMap_ = moving > 0 ? 1 : 0;
+  if (standingHolds && moving == 0) return;
   shadowsRedrawn_ = true;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);  // thin signs and flat roofs cast from either side
@@ -638,7 +640,18 @@ void SceneRenderer::drawShadows(const ViewSetup& view) {
   glUseProgram(depthProgram_);
   glUniformMatrix4fv(u_.depthViewProj, 1, GL_FALSE, m.m);
   glBindVertexArray(vao_[ring_]);
-  draw(batch_.drawnIndices, batch_.shadowIndices);
+  if (!standingHolds) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[0]);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    draw(batch_.drawnIndices, standing);
+  }
+  if (moving > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFbo_[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_[1]);
+    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[1]);
+    draw(batch_.drawnIndices + standing, moving);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -697,7 +710,7 @@ void SceneRenderer::useMeshProgram(const ViewSetup& view) {
     glUniform1f(m.shadowBias,
                 1.5f * 2 * quality_.shadowReach / static_cast<float>(quality_.shadowMapSize));
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_[liveMap_]);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);

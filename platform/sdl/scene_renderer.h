@@ -78,11 +78,13 @@ class SceneRenderer {
   int drawCalls_ = 0;
   GLuint surfaces_ = 0, clouds_ = 0;
   // The sun's depth map, and the view drawn off screen for the edge pass.
-  GLuint shadowFbo_ = 0, shadowMap_ = 0;
-  int shadowSize_ = 0;
+  // [0] holds what stands still; [1], while things move, that and them.
+  GLuint shadowFbo_[2] = {}, shadowMap_[2] = {};
+  int shadowSize_ = 0, liveMap_ = 0;
   Mat4 shadowViewProj_;
   bool shadowValid_ = false, shadowsRedrawn_ = false;
-  uint64_t shadowFrame_ = 0, shadowDrawnAt_ = 0;
+  uint64_t standingKey_ = 0;
+  size_t standingCount_ = 0;
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   bool smoothPending_ = false;

@@ -266,6 +266,44 @@ TEST_F(WindowTest, ThingsCastShadowsOnTheGroundWhereTheQualityHasThem) {
   }
 }
 
+// The sun's map keeps what stands still and draws what moves over it: a plate that moves takes
+// its shadow along at once, leaving the ground where it was lit, while a plate standing beside it
+// keeps its own; and once the moved plate stands still again its shadow stays where it now is.
+TEST_F(WindowTest, AMovingThingsShadowGoesWithItAndAStandingOneStays) {
+  load(
+      R"(, {"name": "Floor", "position": [0, -1, 5], "scripts": [{"class": "Renderer", "size": [20, 0.1, 20], "castShadows": false}]},
+            {"name": "Standing", "position": [-2.5, 1, 3], "scripts": [{"class": "Renderer", "size": [2, 0.1, 2]}]},
+            {"name": "Mover", "position": [2.5, 1, 3], "scripts": [{"class": "Renderer", "size": [2, 0.1, 2]}]})");
+  engine.find("Sun")->transform().setEulerAngles({90, 0, 0});
+  // The floor under x = -2.5, 0 and 2.5, and in the sun at x = -4.5.
+  const int standingX = 278, middleX = 400, startX = 522, sunX = 181, y = 272;
+  for (int level : {5, 3}) {
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    front.app().setQualityLevel(level, true);
+    engine.find("Mover")->transform().setPosition({2.5f, 1, 3});
+    for (int i = 0; i < 40; ++i) frame();  // both stand still by now
+    struct Step {
+      const char* what;
+      float moverX;
+      int frames;
+      bool shadeAtStart, shadeInMiddle;
+    };
+    for (const Step& s :
+         {Step{"standing", 2.5f, 0, true, false}, Step{"moved", 0, 0, false, true},
+          Step{"moving", 0.05f, 3, false, true}, Step{"still again", 0, 40, false, true}}) {
+      SCOPED_TRACE(s.what);
+      engine.find("Mover")->transform().setPosition({s.moverX, 1, 3});
+      for (int i = 0; i < s.frames; ++i) frame();
+      Picture p = shot();
+      const Rgb sun = p.at(sunX, y);
+      EXPECT_GT(sun.r, 200);
+      EXPECT_LT(p.at(standingX, y).r, sun.r / 2);
+      EXPECT_EQ(p.at(startX, y).r < sun.r / 2, s.shadeAtStart);
+      EXPECT_EQ(p.at(middleX, y).r < sun.r / 2, s.shadeInMiddle);
+    }
+  }
+}
+
 TEST_F(WindowTest, TheSkyGoesFromItsHorizonColourUpToItsTopColour) {
   load("");
   auto sky = std::make_shared<Material>();
