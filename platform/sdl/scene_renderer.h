@@ -2,7 +2,8 @@
 // see-through), lit by the sun (with its shadows, from a depth map drawn from the sun) and by a
 // sky-and-ground ambient, with the town's surface textures, fading into the horizon colour with
 // distance; between the two the sky (a gradient, the sun and clouds) wherever no opaque item is;
-// and, at high quality, an edge-smoothing pass over the whole view.
+// and, at high quality, an edge-smoothing pass over the whole view. A quality may draw the view
+// smaller, off screen, and stretch it over the window (with the edge pass, where it has one).
 #pragma once
 
 #include <cstdint>
