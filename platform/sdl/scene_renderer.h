@@ -45,8 +45,8 @@ class SceneRenderer {
   bool init(const std::filesystem::path& assetDir);
   void setQuality(const RenderQuality& q);
   const RenderQuality& quality() const { return quality_; }
-  // The next frame draws its shadow map afresh, whatever moved: a picture to be taken, or a frame
-  // drawn after frames that were not (the map may lag a drawn frame behind its casters).
+  // The next frame draws its shadow maps afresh, what stands still too: a picture to be taken,
+  // or a frame drawn after frames that were not.
   void redrawShadows() { shadowValid_ = false; }
   void render(const SceneCollector& scene, const MeshLibrary& meshes, int width, int height);
   // The edge pass of a view drawn off screen, onto the window; before anything is drawn over
