@@ -132,7 +132,16 @@ void main() {
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 sky = mix(uHorizon, uTop, sqrt(up));
   float toSun = max(dot(dir, uSun), 0.0);
-  sky += uSunColor * (pow(toSun, 12.0) * 0.25 + pow(toSun, 900.0) * 2.0);
+  // The halo's 12th power and the disc's 900th by squaring: each pow() would be a logarithm and
+  // an exponential, for every sky pixel.
+  float s4 = toSun * toSun;
+  s4 *= s4;
+  float s8 = s4 * s4, s128 = s8 * s8;
+  s128 *= s128;
+  s128 *= s128;
+  s128 *= s128;
+  float s256 = s128 * s128, s512 = s256 * s256;
+  sky += uSunColor * (s8 * s4 * 0.25 + s512 * s256 * s128 * s4 * 2.0);
   if (uCloudsOn != 0 && dir.y > 0.02) {
     vec2 at = dir.xz / (dir.y + 0.08) * 0.18;
     float cloud = texture(uClouds, at).a * smoothstep(0.02, 0.25, dir.y);

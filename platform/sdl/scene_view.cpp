@@ -175,6 +175,7 @@ void SceneCollector::collect(const Engine& engine, const std::shared_ptr<const M
         item.surface = at->second;
       }
       item.viewDepth = dot(centre - view_.eye, viewDir);
+      item.radius = radius;
       float across = 2 * radius * pixelsPerUnit / std::max(item.viewDepth, view_.nearClip);
       if (across < kTinyBelowPixels)
         item.mesh = meshes_.variant(item.mesh, Detail::Tiny);
@@ -184,9 +185,12 @@ void SceneCollector::collect(const Engine& engine, const std::shared_ptr<const M
     }
   }
   // Opaque items near to far, so that hidden surfaces fail the depth test before they are shaded;
-  // see-through ones far to near, so that blending layers them the right way round.
-  std::sort(items_.begin(), items_.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
+  // by the far side of each, so that the ground and the long roads, whose middles may be nearer
+  // than the houses on them, are shaded only where nothing stands. See-through ones far to near,
+  // so that blending layers them the right way round.
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.viewDepth + a.radius < b.viewDepth + b.radius;
+  });
   std::stable_sort(clear_.begin(), clear_.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
   opaque_ = items_.size();

@@ -26,6 +26,7 @@ struct DrawItem {
   Mat3 normal;
   Color color;
   float viewDepth = 0;    // distance along the view direction, for sorting see-through items
+  float radius = 0;       // of a sphere around it
   bool mirrored = false;  // a negative scale: its faces wind the other way round
   bool castsShadow = true;
   Surface surface;
@@ -65,7 +66,8 @@ class SceneCollector {
   void setDrawDistance(float metres) { drawDistance_ = metres; }
 
   const ViewSetup& view() const { return view_; }
-  // Opaque items from near to far, then see-through ones (alpha below 1) from far to near.
+  // Opaque items from near to far (by the far side of each: a wide ground comes after what stands
+  // on it), then see-through ones (alpha below 1) from far to near.
   const std::vector<DrawItem>& items() const { return items_; }
   size_t opaqueCount() const { return opaque_; }
   // Renderers left out because they were outside the view.

@@ -129,6 +129,20 @@ TEST_F(SceneViewTest, SeeThroughItemsComeAfterTheOpaqueOnesFarthestFirst) {
   EXPECT_EQ(order, (std::vector<std::string>{"Solid", "Far", "Middle", "Near"}));
 }
 
+// Opaque items go near to far by their far sides: a wide ground whose middle is nearer than a
+// house on it comes after the house, and after a post in front of the house.
+TEST_F(SceneViewTest, OpaqueItemsGoNearToFarByTheirFarSides) {
+  ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
+    {"name": "Ground", "position": [0, -1, 10], "scripts": [{"class": "Renderer", "mesh": "plane", "size": [200, 1, 200]}]},
+    {"name": "House", "position": [0, 1, 30], "scripts": [{"class": "Renderer", "size": [6, 6, 6]}]},
+    {"name": "Post", "position": [0, 0, 12], "scripts": [{"class": "Renderer"}]}]})",
+                                   "test"));
+  collect();
+  std::vector<std::string> order;
+  for (auto& it : view.items()) order.push_back(it.renderer->gameObject().name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Post", "House", "Ground"}));
+}
+
 TEST_F(SceneViewTest, WhatIsOutOfSightIsLeftOutAndWhatIsFarIsSimpler) {
   ASSERT_TRUE(engine.loadSceneText(std::string(R"({"objects": [)") + kCamera + R"(,
     {"name": "Behind", "position": [0, 2, -30], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
