@@ -246,8 +246,9 @@ void setRgb(GLint at, Color c) {
 RenderQuality RenderQuality::forLevel(int level) {
   RenderQuality q;
   if (level <= 1) {
+    // Drawn at full size: without an edge pass, stretching a smaller view costs a pass over the
+    // window that takes back what the smaller view saved.
     q.drawDistance = 220;  // the fog closes in to hide where the town stops
-    q.renderScale = 0.6f;
   } else if (level <= 3) {
     q.clouds = true;
     q.shadowMapSize = 512;
