@@ -3,7 +3,8 @@
 // over the wall time it took. The same again with 10,000 and 100,000 extra static props (a
 // renderer each, far off the route, before the level's own objects in the scene), so that a frame
 // cost which grows with the scenery shows; and with props that also carry a box collider, which
-// puts each into the physics world as well. Last, the headless game started as a
+// puts each into the physics world as well. The examined run's first frame is shown on its own:
+// it is where the level's colliders enter the physics world. Last, the headless game started as a
 // player starts it, to the first frame of the menu: milliseconds, and shared libraries loaded.
 //
 // build/release/bench/bench_level [--props N,N,...] [--colliders 0|1] [--standing-frames N]
@@ -79,6 +80,7 @@ std::string levelText(int props, bool solid) {
 struct LevelFigures {
   Spread standing, driving;
   double speedup = 0;  // game time of the examined run over its wall time
+  double firstMs = 0;  // the examined run's first frame
   double gameSeconds = 0;
   bool passed = false;
 };
@@ -144,6 +146,7 @@ void driving(const std::string& text, LevelFigures& out) {
   out.passed = held->finished() && held->report().passed();
   out.gameSeconds = rt::Time::time() - game0;
   out.speedup = wall > 0 ? out.gameSeconds / (wall / 1e6) : 0;
+  out.firstMs = t.empty() ? 0 : t.front() / 1000;
   out.driving = spread(std::move(t));
 }
 
@@ -217,27 +220,35 @@ int main(int argc, char** argv) {
   rt::Log::setStderrLevel(rt::LogLevel::Error);
 
   std::printf("%s, one frame at a time (µs)\n", kLevel);
-  std::printf("%8s %-9s | %9s %9s | %9s %9s | %7s %11s %s\n", "props", "kind", "stand med",
-              "stand p99", "drive med", "drive p99", "game s", "game/wall", "run");
+  std::printf("%8s %-9s | %9s %9s | %9s %9s %8s | %7s %11s %s\n", "props", "kind", "stand med",
+              "stand p99", "drive med", "drive p99", "1st ms", "game s", "game/wall", "run");
+  LevelFigures none;  // the level as it is: the row both kinds of props are held against
+  bool haveNone = false;
   for (bool solid : {false, true}) {
-    std::vector<LevelFigures> rows;
+    LevelFigures last;
     for (int n : props) {
       if (solid && (n == 0 || !colliders)) continue;
       const std::string text = levelText(n, solid);
       LevelFigures f;
       f.standing = standing(text, standingFrames);
       driving(text, f);
-      if (!solid) rows.push_back(f);
-      std::printf("%8d %-9s | %9.1f %9.1f | %9.1f %9.1f | %7.1f %10.0fx %s\n", n,
+      if (n == 0) {
+        none = f;
+        haveNone = true;
+      }
+      last = f;
+      std::printf("%8d %-9s | %9.1f %9.1f | %9.1f %9.1f %8.1f | %7.1f %10.0fx %s\n", n,
                   solid ? "+collider" : "renderer", f.standing.median, f.standing.p99,
-                  f.driving.median, f.driving.p99, f.gameSeconds, f.speedup,
+                  f.driving.median, f.driving.p99, f.firstMs, f.gameSeconds, f.speedup,
                   f.passed ? "passed" : "NOT PASSED");
       std::fflush(stdout);
     }
-    if (rows.size() > 1 && rows.front().standing.median > 0 && rows.front().driving.median > 0)
-      std::printf("%d renderer props against none: standing %.2fx, driving %.2fx (median)\n",
-                  props.back(), rows.back().standing.median / rows.front().standing.median,
-                  rows.back().driving.median / rows.front().driving.median);
+    if (haveNone && props.back() > 0 && none.standing.median > 0 && none.driving.median > 0 &&
+        (colliders || !solid))
+      std::printf("%d %s props against none: standing %.2fx, driving %.2fx (median)\n",
+                  props.back(), solid ? "collider" : "renderer",
+                  last.standing.median / none.standing.median,
+                  last.driving.median / none.driving.median);
   }
 
   std::vector<double> first, exits;

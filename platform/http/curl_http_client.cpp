@@ -1,13 +1,13 @@
 #include "platform/http/curl_http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 #include "platform/core/log.h"
 #include "platform/core/value.h"
+#include "platform/http/curl_library.h"
 #include "platform/http/http_address.h"
 #include "platform/http/picture_decode.h"
 
@@ -45,38 +45,37 @@ long deadlineMs(const HttpSettings& s, bool picture) {
   return picture ? s.pictureDeadlineMs : s.textDeadlineMs;
 }
 
-void configure(CURL* c, const HttpTarget& target, const HttpSettings& s, bool picture, Transfer& t,
-               char* errorText) {
-  const bool local = target.kind == HttpTarget::Kind::LocalFile;
-  curl_easy_setopt(c, CURLOPT_URL, target.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, local ? "file" : "http,https");
+void configure(const curl::Library& lib, CURL* c, const HttpTarget& target, const HttpSettings& s,
+               bool picture, Transfer& t, char* errorText) {
+  lib.easy_setopt(c, CURLOPT_URL, target.url.c_str());
+  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   // Never "file": a server must not be able to send the game to the player's disk.
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, local ? 0L : 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, s.maxRedirects);
+  lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easy_setopt(c, CURLOPT_MAXREDIRS, s.maxRedirects);
   // Workers must not take signals: libcurl's own time-outs would otherwise use SIGALRM.
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedBytesPerSecond);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, s.lowSpeedSeconds);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, deadlineMs(s, picture));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!s.environmentProxy) curl_easy_setopt(c, CURLOPT_PROXY, "");
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, "Roadtest/" ROADTEST_VERSION);
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+  lib.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedBytesPerSecond);
+  lib.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, s.lowSpeedSeconds);
+  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, deadlineMs(s, picture));
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!s.environmentProxy) lib.easy_setopt(c, CURLOPT_PROXY, "");
+  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  lib.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+  lib.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  lib.easy_setopt(c, CURLOPT_USERAGENT, "Roadtest/" ROADTEST_VERSION);
 }
 
 // Failures that come from what a server sent rather than from the network are worth an error.
-void reportFailure(const std::string& url, CURLcode rc, const Transfer& t, const char* errorText,
-                   const HttpSettings& s, long deadline, double seconds) {
+void reportFailure(const curl::Library& lib, const std::string& url, CURLcode rc, const Transfer& t,
+                   const char* errorText, const HttpSettings& s, long deadline, double seconds) {
   if (t.stopping->load()) return;
-  const std::string why = errorText[0] ? errorText : curl_easy_strerror(rc);
+  const std::string why = errorText[0] ? errorText : lib.easy_strerror(rc);
   // libcurl ends the transfer by its own clock, a hair before ours may show the deadline; the
   // other time-outs (connecting, the low-speed floor) end well before it.
   if (rc == CURLE_OPERATION_TIMEDOUT && seconds * 1000 >= 0.95 * static_cast<double>(deadline))
@@ -94,10 +93,7 @@ void reportFailure(const std::string& url, CURLcode rc, const Transfer& t, const
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(MainThreadQueue& queue, HttpSettings settings)
-    : queue_(queue), settings_(std::move(settings)) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : queue_(queue), settings_(std::move(settings)) {}
 
 CurlHttpClient::~CurlHttpClient() {
   {
@@ -144,7 +140,14 @@ HttpResult CurlHttpClient::perform(const Job& job) const {
     Log::error("GET " + inQuotes(job.url) + " refused: " + target.reason);
     return result;
   }
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (target.kind == HttpTarget::Kind::LocalFile) return readLocal(job, target);
+  // libcurl is opened here, by the first request that needs the network.
+  const curl::Library* lib = curl::library();
+  if (!lib) {
+    Log::debug("GET " + inQuotes(job.url) + " failed: libcurl is not there");
+    return result;
+  }
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easy_init(), lib->easy_cleanup);
   if (!curl) {
     Log::error("GET " + inQuotes(job.url) + " failed: libcurl could not start a transfer");
     return result;
@@ -153,27 +156,54 @@ HttpResult CurlHttpClient::perform(const Job& job) const {
   t.limit = settings_.maxBodyBytes;
   t.stopping = &stopping_;
   char errorText[CURL_ERROR_SIZE] = "";
-  configure(curl.get(), target, settings_, job.picture, t, errorText);
+  configure(*lib, curl.get(), target, settings_, job.picture, t, errorText);
   // Timed here rather than asked of libcurl, whose clock starts a little later than ours.
   const auto started = std::chrono::steady_clock::now();
-  const CURLcode rc = curl_easy_perform(curl.get());
+  const CURLcode rc = lib->easy_perform(curl.get());
   if (rc != CURLE_OK) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    reportFailure(job.url, rc, t, errorText, settings_, deadlineMs(settings_, job.picture),
+    reportFailure(*lib, job.url, rc, t, errorText, settings_, deadlineMs(settings_, job.picture),
                   seconds);
     return result;
   }
   result.connectionError = false;
-  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
-  if (!job.picture) {
-    result.text = std::move(t.body);
+  lib->easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
+  answer(job, std::move(t.body), result);
+  return result;
+}
+
+HttpResult CurlHttpClient::readLocal(const Job& job, const HttpTarget& target) const {
+  HttpResult result;
+  std::ifstream in(target.file, std::ios::binary);
+  std::string body;
+  char chunk[16 * 1024];
+  while (in && body.size() <= settings_.maxBodyBytes) {
+    in.read(chunk, sizeof chunk);
+    body.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (body.size() > settings_.maxBodyBytes) {
+    Log::error("GET " + inQuotes(job.url) + " failed: the body is over " +
+               std::to_string(settings_.maxBodyBytes) + " bytes");
     return result;
   }
-  std::string why;
-  result.picture = decodePicture(t.body, settings_.maxPictureSide, job.url, why);
-  if (!result.picture) Log::error("GET " + inQuotes(job.url) + ": " + why);
+  if (!in.eof() || in.bad()) {
+    Log::error("GET " + inQuotes(job.url) + " failed: the file cannot be read");
+    return result;
+  }
+  result.connectionError = false;  // status 0: there is no server
+  answer(job, std::move(body), result);
   return result;
+}
+
+void CurlHttpClient::answer(const Job& job, std::string body, HttpResult& result) const {
+  if (!job.picture) {
+    result.text = std::move(body);
+    return;
+  }
+  std::string why;
+  result.picture = decodePicture(body, settings_.maxPictureSide, job.url, why);
+  if (!result.picture) Log::error("GET " + inQuotes(job.url) + ": " + why);
 }
 
 void CurlHttpClient::deliver(Job job, HttpResult result) {

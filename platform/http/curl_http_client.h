@@ -1,4 +1,5 @@
-// The HTTP client of the game, on libcurl. Each request runs on one of a few worker threads
+// The HTTP client of the game, on libcurl (opened by the first request for the network; the
+// game's own files are read without it). Each request runs on one of a few worker threads
 // (started when first needed) and its answer is handed to the main thread through the engine's
 // main-thread queue; scripts never see another thread.
 #pragma once
@@ -14,6 +15,8 @@
 #include "platform/http/http.h"
 
 namespace rt {
+
+struct HttpTarget;
 
 class CurlHttpClient final : public HttpClient {
  public:
@@ -40,6 +43,10 @@ class CurlHttpClient final : public HttpClient {
   HttpRequestRef submit(std::string url, bool picture);
   void work();
   HttpResult perform(const Job& job) const;
+  // The game's own files are read here, without libcurl.
+  HttpResult readLocal(const Job& job, const HttpTarget& target) const;
+  // The body as the text or the picture asked for.
+  void answer(const Job& job, std::string body, HttpResult& result) const;
   void deliver(Job job, HttpResult result);
 
   MainThreadQueue& queue_;

@@ -1,11 +1,11 @@
 #include "platform/http/http_address.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
+
+#include "platform/http/curl_library.h"
 
 namespace rt {
 namespace {
@@ -27,21 +27,6 @@ bool hasScheme(std::string_view a) {
   return false;
 }
 
-std::string fileUrl(const fs::path& file) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (unsigned char c : file.string()) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 bool inside(const fs::path& root, const fs::path& file) {
   auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
   return r == root.end() && f != file.end();
@@ -56,36 +41,35 @@ HttpTarget localFile(const fs::path& path, const HttpSettings& settings) {
   if (ec) return refused("no such file");
   if (!inside(root, file)) return refused("outside " + root.string());
   if (!fs::is_regular_file(file, ec)) return refused("not a file");
-  return {HttpTarget::Kind::LocalFile, fileUrl(file), {}};
+  return {HttpTarget::Kind::LocalFile, {}, {}, file};
 }
 
-struct UrlFree {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
 // A part of a parsed URL, or "" when it has none.
-std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
+std::string part(const curl::Library& lib, CURLU* u, CURLUPart which, unsigned flags = 0) {
   char* s = nullptr;
-  if (curl_url_get(u, which, &s, flags) != CURLUE_OK || !s) return {};
+  if (lib.url_get(u, which, &s, flags) != CURLUE_OK || !s) return {};
   std::string out = s;
-  curl_free(s);
+  lib.free(s);
   return out;
 }
 
 HttpTarget withScheme(std::string_view address, const HttpSettings& settings) {
-  std::unique_ptr<CURLU, UrlFree> u(curl_url());
+  // Addresses are read by libcurl's own parser, so that what is checked is what it will fetch.
+  const curl::Library* lib = curl::library();
+  if (!lib) return refused("libcurl is not there");
+  std::unique_ptr<CURLU, decltype(lib->url_cleanup)> u(lib->url(), lib->url_cleanup);
   if (!u) return refused("out of memory");
   std::string text(address);
-  CURLUcode rc = curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0);
+  CURLUcode rc = lib->url_set(u.get(), CURLUPART_URL, text.c_str(), 0);
   if (rc != CURLUE_OK)
-    return refused(std::string("not a valid address (") + curl_url_strerror(rc) + ")");
-  std::string scheme = part(u.get(), CURLUPART_SCHEME);
+    return refused(std::string("not a valid address (") + lib->url_strerror(rc) + ")");
+  std::string scheme = part(*lib, u.get(), CURLUPART_SCHEME);
   if (scheme == "http" || scheme == "https")
-    return {HttpTarget::Kind::Network, part(u.get(), CURLUPART_URL), {}};
+    return {HttpTarget::Kind::Network, part(*lib, u.get(), CURLUPART_URL), {}};
   if (scheme != "file") return refused("only http, https and the game's own files are fetched");
-  std::string host = part(u.get(), CURLUPART_HOST);
+  std::string host = part(*lib, u.get(), CURLUPART_HOST);
   if (!host.empty() && host != "localhost") return refused("a file on another machine");
-  std::string path = part(u.get(), CURLUPART_PATH, CURLU_URLDECODE);
+  std::string path = part(*lib, u.get(), CURLUPART_PATH, CURLU_URLDECODE);
   if (path.empty() || path.find('\0') != std::string::npos) return refused("not a valid path");
   return localFile(path, settings);
 }

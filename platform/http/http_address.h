@@ -3,6 +3,7 @@
 // the player's files or reach other protocols.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,9 @@ namespace rt {
 struct HttpTarget {
   enum class Kind { Refused, Network, LocalFile };
   Kind kind = Kind::Refused;
-  std::string url;     // what libcurl is given: the address, or a file:// URL of the resolved file
-  std::string reason;  // why it was refused
+  std::string url;             // Network: what libcurl is given
+  std::string reason;          // Refused: why
+  std::filesystem::path file;  // LocalFile: the file, resolved
 };
 
 // Local files are resolved (symbolic links and "..", percent-encoded or not, included) before

@@ -113,6 +113,11 @@ PhysicsWorld::Impl::Impl() : config(poolSizes()) {
   world.setGravity(btVector3(0, 0, 0));  // gravity is applied by integrate()
   // Static bodies never move on their own; their bounds are refreshed when they are moved.
   world.setForceUpdateAllAabbs(false);
+  // Each time a body comes to rest Bullet moves it to its tree of still objects and then
+  // re-balances 1% of that tree every step for a hundred steps: with 100,000 solid props, a
+  // thousand leaves a step each time the car stops. One leaf a step costs the same in any town;
+  // the tree is only balanced more slowly, which the moving bodies' searches do not notice.
+  broadphase.m_fupdates = 0;
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -14,6 +14,7 @@
 
 #include "platform/physics/bullet.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/still_scenery_world.h"
 
 namespace rt::phys {
 
@@ -150,7 +151,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StillSceneryWorld world{&dispatcher, &broadphase, &solver, &config};
   btVector3 gravity{0, -9.81f, 0};
 
   std::vector<Body> bodies;

@@ -1,6 +1,7 @@
 // The libcurl client against a server the test starts on 127.0.0.1: answers reach the main thread
 // only through the frame, and every limit turns a bad address or a bad answer into a connection
 // error with a line saying why.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -98,6 +99,29 @@ TEST_F(HttpClientThreads, AnswersArriveOnlyWhenAFrameDrainsTheQueue) {
   EXPECT_FALSE(missing.connectionError);
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.text, "no such page");
+}
+
+// Whether this process has libcurl loaded, asked without loading it.
+bool curlLoaded() {
+  void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+TEST_F(HttpClientThreads, LibcurlIsOpenedByTheFirstRequestForTheNetwork) {
+  // ctest runs each test in a process of its own; run together, an earlier test may have
+  // opened it already.
+  if (curlLoaded()) GTEST_SKIP() << "libcurl was opened by an earlier test of this process";
+  engine.runFrame(1.0 / 60);
+  EXPECT_FALSE(curlLoaded()) << "a client that has fetched nothing opened libcurl";
+  HttpResult local = fetch("promo/inside.txt");
+  EXPECT_FALSE(local.connectionError);
+  EXPECT_EQ(local.status, 0);
+  EXPECT_EQ(local.text, "inside");
+  EXPECT_FALSE(curlLoaded()) << "reading one of the game's own files opened libcurl";
+  server.route("/hello", {200, "hello"});
+  EXPECT_EQ(fetch(server.url("/hello")).text, "hello");
+  EXPECT_TRUE(curlLoaded());
 }
 
 TEST_F(HttpClientThreads, PicturesAreDecodedAndABodyThatIsNoPictureIsReported) {
