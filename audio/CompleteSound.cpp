@@ -5,6 +5,7 @@
 #include "platform/core/time.h"
 
 void CompleteSound::start() {
+  LevelMusic::start();
   instance = this;
 }
 
@@ -37,10 +38,9 @@ void CompleteSound::levelcompleteSound() {
   source->play();
 }
 
-RT_REFLECT(CompleteSound, rt::Component) {
+RT_REFLECT(CompleteSound, LevelMusic) {
   t.staticField("instance", &CompleteSound::instance);
   t.field("audiosource", &CompleteSound::audiosource);
-  t.field("bgm", &CompleteSound::bgm);
   t.field("_clip", &CompleteSound::_clip);
   t.op("levelcompleteSound", &CompleteSound::levelcompleteSound);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ads/ad_networks.h"
-#include "platform/ads/fake_ad_network.h"
+#include "platform/ads/simulated/fake_ad_network.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "data/PrefKeys.h"
-#include "drive/StartRacing.h"
-#include "drive/carParking.h"
 #include "examiner/CarContacts.h"
 #include "examiner/Planner.h"
 #include "level/GameManager.h"
+#include "level/StartRacing.h"
+#include "level/carParking.h"
 #include "level/gamePlayManager.h"
 #include "platform/bodies/bodies.h"
 #include "platform/core/log.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "drive/StartRacing.h"
-#include "drive/carParking.h"
 #include "level/GameManager.h"
+#include "level/StartRacing.h"
+#include "level/carParking.h"
 #include "level/gamePlayManager.h"
 #include "level/levelFailed.h"
 #include "platform/traffic/traffic_lights.h"

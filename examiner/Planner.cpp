@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drive/StartRacing.h"
-#include "drive/carParking.h"
 #include "examiner/ExaminerRoute.h"
+#include "level/StartRacing.h"
+#include "level/carParking.h"
 #include "platform/traffic/traffic_lights.h"
 #include "rules/UTurnEnd.h"
 #include "rules/UTurnManager.h"

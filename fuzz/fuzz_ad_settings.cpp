@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "fuzz_common.h"
-#include "platform/ads/simulated_ad_network.h"
-#include "platform/consent/simulated_consent_service.h"
+#include "platform/ads/simulated/simulated_ad_network.h"
+#include "platform/consent/simulated/simulated_consent_service.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rt::fuzz::quiet();

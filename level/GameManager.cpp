@@ -3,11 +3,11 @@
 #include <charconv>
 #include <limits>
 
-#include "audio/CompleteSound.h"
 #include "data/GamePlayDataManager.h"
 #include "data/PrefKeys.h"
-#include "drive/carParking.h"
+#include "level/LevelMusic.h"
 #include "level/LevelObj.h"
+#include "level/carParking.h"
 #include "platform/bodies/bodies.h"
 #include "platform/core/app.h"
 #include "platform/core/log.h"
@@ -46,16 +46,6 @@ int nextLevelNumber(std::string_view key, int value) {
     return value;
   }
   return value + 1;
-}
-
-// The scene's music: the end-of-level sound that has shown names it; before any has shown,
-// the scene's hidden end-of-level panels do (a handle to an earlier scene's sound reads empty).
-rt::AudioSource* sceneMusic() {
-  if (CompleteSound* shown = CompleteSound::instance.get(); shown && shown->bgm)
-    return shown->bgm.get();
-  for (CompleteSound* sound : rt::engine().findAll<CompleteSound>(true))
-    if (sound->bgm) return sound->bgm.get();
-  return nullptr;
 }
 
 }  // namespace
@@ -141,7 +131,7 @@ void GameManager::Pause() {
 void GameManager::Resume() {
   rt::Time::setTimeScale(1);
   show(pausedialogue, false);
-  if (rt::AudioSource* music = sceneMusic()) music->setEnabled(true);
+  if (rt::AudioSource* music = LevelMusic::sceneMusic()) music->setEnabled(true);
   show(car, true);
   show(LevelObject, true);
 }

@@ -1,7 +1,7 @@
 #include "rules/UTurnEnd.h"
 
 #include "platform/bodies/bodies.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void UTurnEnd::start() {
   sceneRefs::reportMissing(*this, {{"_uTurnManager", static_cast<bool>(_uTurnManager)}});

@@ -1,6 +1,6 @@
 #include "rules/UTurnManager.h"
 
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void UTurnManager::start() {
   sceneRefs::reportMissing(*this, {{"uTurnFollow", static_cast<bool>(uTurnFollow)},

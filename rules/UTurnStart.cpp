@@ -1,7 +1,7 @@
 #include "rules/UTurnStart.h"
 
 #include "platform/bodies/bodies.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void UTurnStart::start() {
   sceneRefs::reportMissing(*this, {{"_uTurnManager", static_cast<bool>(_uTurnManager)},

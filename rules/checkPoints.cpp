@@ -1,7 +1,7 @@
 #include "rules/checkPoints.h"
 
 #include "platform/bodies/bodies.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void checkPoints::start() {
   // The last element of a chain has no next one; without its own object it would fire on

@@ -3,7 +3,7 @@
 #include "level/gamePlayManager.h"
 #include "platform/bodies/bodies.h"
 #include "platform/core/log.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 namespace {
 

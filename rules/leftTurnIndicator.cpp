@@ -3,7 +3,7 @@
 #include "level/gamePlayManager.h"
 #include "platform/bodies/bodies.h"
 #include "platform/core/time.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void leftTurnIndicator::start() {
   // The last element of a chain has no next one; without its own object it would fire on

@@ -1,7 +1,7 @@
 #include "rules/noLeftTurnSign.h"
 
 #include "platform/bodies/bodies.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void noLeftTurnSign::start() {
   sceneRefs::reportMissing(*this, {{"signNotFollow", static_cast<bool>(signNotFollow)}});

@@ -3,7 +3,7 @@
 #include "platform/bodies/bodies.h"
 #include "platform/core/log.h"
 #include "rules/playerCar.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void stopSignCheck::start() {
   sceneRefs::reportMissing(*this, {{"stopSignIcon", static_cast<bool>(stopSignIcon)},

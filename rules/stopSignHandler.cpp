@@ -2,7 +2,7 @@
 
 #include "level/gamePlayManager.h"
 #include "platform/bodies/bodies.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void stopSignHandler::start() {
   sceneRefs::reportMissing(*this, {{"thisObject", static_cast<bool>(thisObject)}});

@@ -3,8 +3,8 @@
 #include "platform/core/log.h"
 #include "platform/core/look.h"
 #include "rules/checkTrafficLight.h"
-#include "rules/sceneRefs.h"
 #include "rules/trafficLightUIManager.h"
+#include "util/sceneRefs.h"
 
 void trafficLightAlert::start() {
   if (!plane)

@@ -1,7 +1,7 @@
 #include "rules/trafficLightHandling.h"
 
 #include "platform/bodies/bodies.h"
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void trafficLightHandling::start() {
   sceneRefs::reportMissing(*this, {{"thisObject", static_cast<bool>(thisObject)}});

@@ -1,6 +1,6 @@
 #include "rules/trafficLightUIManager.h"
 
-#include "rules/sceneRefs.h"
+#include "util/sceneRefs.h"
 
 void trafficLightUIManager::onEnable() {
   instance = this;

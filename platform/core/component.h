@@ -41,6 +41,14 @@ enum Hook : uint32_t {
   kHookAppPause = 1u << 3,
 };
 
+// The per-frame call lists the engine keeps; each component knows its slot in each of them.
+enum HookList : int {
+  kUpdateList,
+  kLateUpdateList,
+  kFixedUpdateList,
+  kHookListCount,
+};
+
 class Component : public Object {
  public:
   Component() = default;
@@ -99,7 +107,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool liveEnabled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyed_ = false;    // onDestroy delivered
-  int hookSlot_[3] = {-1, -1, -1};
+  int hookSlot_[kHookListCount] = {-1, -1, -1};
   int32_t regBucket_ = -1;  // where the engine's class index keeps it; -1 while not attached
   uint32_t regSlot_ = 0;
   uint64_t serial_ = 0;  // order of attaching, engine-wide

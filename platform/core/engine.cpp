@@ -12,8 +12,8 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_data.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/systems.h"
 #include "platform/core/time.h"
-#include "platform/store/prefs.h"
 
 namespace rt {
 
@@ -70,18 +70,18 @@ void Engine::runFrame(double realDt) {
   clock.realTime += realDt;
   clock.gameTime += gameDt;
 
-  applyPendingLoad();                    // 1. a scene load asked for last frame takes effect
-  runStarts();                           // 2. start steps that are due
-  runFixedSteps(gameDt);                 // 3. fixed-step calls, physics step, contact calls
-  runStarts();                           //    objects shown during fixed steps start before update
-  mainQueue_.drain();                    // 4. work handed over by other threads
-  callHooks(0, &Component::update);      // 5. per-frame calls
-  scheduler_->runDue(clock.frame);       // 6. timed routines and delayed calls that are due
-  callHooks(1, &Component::lateUpdate);  // 7. late per-frame calls
-  for (System* s : systems_) s->draw();  // 8. drawing (front end only)
-  flushDestroys();                       // 9. deferred destroys
+  applyPendingLoad();     // 1. a scene load asked for last frame takes effect
+  runStarts();            // 2. start steps that are due
+  runFixedSteps(gameDt);  // 3. fixed-step calls, physics step, contact calls
+  runStarts();            //    objects shown during fixed steps start before update
+  mainQueue_.drain();     // 4. work handed over by other threads
+  callHooks(kUpdateList, &Component::update);  // 5. per-frame calls
+  scheduler_->runDue(clock.frame);             // 6. timed routines and delayed calls that are due
+  callHooks(kLateUpdateList, &Component::lateUpdate);  // 7. late per-frame calls
+  for (System* s : systems_) s->draw();                // 8. drawing (front end only)
+  flushDestroys();                                     // 9. deferred destroys
   compactHooks();
-  Prefs::store().commit();  // 10. this frame's store writes, one transaction
+  runFrameEndHooks();  // 10. end-of-frame hooks: the store commits this frame's writes
   Input::endFrame();
 }
 
@@ -100,14 +100,14 @@ void Engine::runFixedSteps(double gameDt) {
   while (fixedAccumulator_ + kFixedEpsilon >= Time::kFixedStep) {
     fixedAccumulator_ -= Time::kFixedStep;
     clock.inFixed = true;
-    callHooks(2, &Component::fixedUpdate);
+    callHooks(kFixedUpdateList, &Component::fixedUpdate);
     for (System* s : systems_) s->fixedStep(Time::kFixedStep);
     clock.inFixed = false;
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
-void Engine::callHooks(int list, void (Component::*hook)()) {
+void Engine::callHooks(HookList list, void (Component::*hook)()) {
   auto& items = hooks_[list];
   // Index loop: hooks may add entries (appended) or remove them (left as holes).
   for (size_t i = 0; i < items.size(); ++i) {
@@ -117,7 +117,7 @@ void Engine::callHooks(int list, void (Component::*hook)()) {
 }
 
 void Engine::compactHooks() {
-  for (int list = 0; list < 3; ++list) {
+  for (int list = 0; list < kHookListCount; ++list) {
     if (hookHoles_[list] == 0) continue;
     auto& items = hooks_[list];
     size_t w = 0;
@@ -132,8 +132,9 @@ void Engine::compactHooks() {
 }
 
 void Engine::addHooks(Component* c) {
-  static constexpr uint32_t kMask[3] = {kHookUpdate, kHookLateUpdate, kHookFixedUpdate};
-  for (int list = 0; list < 3; ++list) {
+  static constexpr uint32_t kMask[kHookListCount] = {kHookUpdate, kHookLateUpdate,
+                                                     kHookFixedUpdate};
+  for (int list = 0; list < kHookListCount; ++list) {
     if (!(c->type_->hooks & kMask[list]) || c->hookSlot_[list] >= 0) continue;
     c->hookSlot_[list] = static_cast<int>(hooks_[list].size());
     hooks_[list].push_back(c);
@@ -141,7 +142,7 @@ void Engine::addHooks(Component* c) {
 }
 
 void Engine::removeHooks(Component* c) {
-  for (int list = 0; list < 3; ++list) {
+  for (int list = 0; list < kHookListCount; ++list) {
     int& slot = c->hookSlot_[list];
     if (slot < 0) continue;
     hooks_[list][slot] = nullptr;

@@ -168,8 +168,8 @@ class Engine {
   uint64_t nextCreation_ = 0;
   uint64_t nextComponent_ = 0;
   std::vector<Handle<Component>> startQueue_;
-  std::vector<Component*> hooks_[3];
-  size_t hookHoles_[3] = {0, 0, 0};
+  std::vector<Component*> hooks_[kHookListCount];
+  size_t hookHoles_[kHookListCount] = {0, 0, 0};
   std::vector<Handle<Object>> destroyQueue_;
   std::vector<System*> systems_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -188,7 +188,7 @@ class Engine {
   void unloadScene();
   void runStarts();
   void runFixedSteps(double gameDt);
-  void callHooks(int list, void (Component::*hook)());
+  void callHooks(HookList list, void (Component::*hook)());
   void compactHooks();
   void flushDestroys();
   void deliverEnable(GameObject* object);

@@ -15,7 +15,19 @@ std::vector<Entry>& entries() {
   static std::vector<Entry> e;
   return e;
 }
+std::vector<void (*)()>& frameEndCalls() {
+  static std::vector<void (*)()> calls;
+  return calls;
+}
 }  // namespace
+
+FrameEndHook::FrameEndHook(const char* /*name*/, void (*call)()) {
+  frameEndCalls().push_back(call);
+}
+
+void runFrameEndHooks() {
+  for (auto* call : frameEndCalls()) call();
+}
 
 SystemRegistration::SystemRegistration(const char* name, int order, SystemFactory factory) {
   entries().push_back({name, order, std::move(factory)});

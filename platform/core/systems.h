@@ -18,6 +18,15 @@ struct SystemRegistration {
   SystemRegistration(const char* name, int order, SystemFactory factory);
 };
 
+// A call at the end of every frame of every engine, after the deferred destroys: how a backend
+// below the game finishes the frame's work without the core knowing it (the store commits the
+// frame's writes as one transaction). Registered from a static initialiser; run in the order
+// registered.
+struct FrameEndHook {
+  FrameEndHook(const char* name, void (*call)());
+};
+void runFrameEndHooks();
+
 // Creates every registered system and adds it to `engine`; keep the result alive as long as
 // the engine runs, and destroy it before the engine.
 class EngineSystems {

@@ -65,11 +65,6 @@ bool Frontend::open(const FrontendOptions& options) {
     return false;
   }
   painter_ = std::make_unique<UiPainter>(fonts_, *textures_);
-  // The network keeps its settings to itself; the countdowns read the same file it was made from.
-  std::error_code ec;
-  const auto adSettings = engine_.assetDir() / "ads" / "simulated_network.json";
-  if (std::filesystem::exists(adSettings, ec))
-    overlays_.setTiming(adTiming(ads::loadSimulatedAdSettings(adSettings)));
 
   // Typing goes to the game only while one of its text inputs has focus.
   SDL_StopTextInput();
@@ -85,7 +80,7 @@ bool Frontend::open(const FrontendOptions& options) {
 void Frontend::close() {
   if (added_) engine_.removeSystem(this);
   added_ = false;
-  if (answering_ && answering_ == consent::SimulatedConsentService::current())
+  if (answering_ && answering_ == consent::ConsentPresenter::current())
     answering_->setAnsweredByPlayer(false);
   answering_ = nullptr;
   audio_.close();
@@ -422,14 +417,16 @@ void Frontend::navigateStick(SDL_GameControllerAxis axis, float value) {
 }
 
 void Frontend::refreshOverlays() {
-  overlays_.refresh(ads::SimulatedAdNetwork::current(), consent::SimulatedConsentService::current(),
-                    Time::realtime());
+  // The countdowns follow the network that shows the ads.
+  ads::AdPresenter* ads = ads::AdPresenter::current();
+  if (ads) overlays_.setTiming(ads->timing());
+  overlays_.refresh(ads, consent::ConsentPresenter::current(), Time::realtime());
 }
 
 void Frontend::beforeFrame() {
   if (options_.liveInput) {
     // A form nobody can answer (a scenario plays) keeps answering itself.
-    auto* service = consent::SimulatedConsentService::current();
+    auto* service = consent::ConsentPresenter::current();
     if (service && service != answering_) service->setAnsweredByPlayer(true);
     answering_ = service;
   }

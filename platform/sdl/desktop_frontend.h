@@ -141,7 +141,7 @@ class Frontend : public System {
   AudioDevice audio_;
   Overlays overlays_;
   UiFocus focus_;
-  consent::SimulatedConsentService* answering_ = nullptr;  // the service told to wait for us
+  consent::ConsentPresenter* answering_ = nullptr;  // the service told to wait for us
   bool wasModal_ = false;
   // The left stick moves the focus once per push: armed again when it comes back to the middle.
   bool stickArmed_ = true;

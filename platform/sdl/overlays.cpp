@@ -15,10 +15,6 @@ using ads::AdPosition;
 using ads::AdSize;
 using ads::PlaceholderKind;
 
-AdTiming adTiming(const ads::SimulatedAdSettings& settings) {
-  return {settings.rewardSeconds, settings.fullScreenSeconds};
-}
-
 const char* placeholderName(PlaceholderKind kind) {
   switch (kind) {
     case PlaceholderKind::Interstitial:
@@ -137,14 +133,13 @@ ConsentLayout consentLayout(size_t choices, Vec2 window) {
   return l;
 }
 
-void Overlays::refresh(ads::SimulatedAdNetwork* network, consent::SimulatedConsentService* consent,
-                       double now) {
+void Overlays::refresh(ads::AdPresenter* network, consent::ConsentPresenter* consent, double now) {
   network_ = network;
   consent_ = consent;
   now_ = now;
   const bool hadAd = ad_.fullScreen.has_value();
   const double wasShownAt = hadAd ? ad_.fullScreen->shownAt : -1;
-  ad_ = network ? network->screen() : ads::SimulatedAdScreen{};
+  ad_ = network ? network->screen() : ads::AdScreen{};
   if (!ad_.fullScreen || ad_.fullScreen->shownAt != wasShownAt) closeAsked_ = false;
   const bool hadForm = consentShown();
   form_ = consent ? consent->form() : consent::ConsentFormState{};

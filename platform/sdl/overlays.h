@@ -1,7 +1,7 @@
-// What the simulated ad networks and the consent service put on screen, over the game: banners as
-// strips at their anchors, a full-screen ad as a placeholder covering the window, and the consent
-// form as a modal panel. While a full-screen ad or the form is up it takes the keys, the pad and
-// the clicks, and the game under it gets none.
+// What the ad network's and the consent service's presenters put on screen, over the game: banners
+// as strips at their anchors, a full-screen ad as a placeholder covering the window, and the
+// consent form as a modal panel. While a full-screen ad or the form is up it takes the keys, the
+// pad and the clicks, and the game under it gets none.
 //
 // A full-screen ad can be closed (its button, Esc or the pad's B) once it has been up for
 // kAdCloseDelay, so that a click meant for the game does not dismiss it unseen. Ads that pay a
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/simulated_ad_network.h"
-#include "platform/consent/simulated_consent_service.h"
+#include "platform/ads/ad_presenter.h"
+#include "platform/consent/consent_presenter.h"
 #include "platform/sdl/ui_layout.h"
 
 struct ImDrawList;
@@ -30,13 +30,7 @@ class Fonts;
 
 inline constexpr double kAdCloseDelay = 1.0;
 
-// From the network's settings: when a rewarded ad counts as watched, when any full-screen ad
-// closes by itself (0: never).
-struct AdTiming {
-  double rewardSeconds = 3;
-  double fullScreenSeconds = 5;
-};
-AdTiming adTiming(const ads::SimulatedAdSettings& settings);
+using ads::AdTiming;
 
 const char* placeholderName(ads::PlaceholderKind kind);  // "Interstitial", ...
 bool paysReward(ads::PlaceholderKind kind);
@@ -72,8 +66,7 @@ ConsentLayout consentLayout(size_t choices, Vec2 window);
 class Overlays {
  public:
   // Takes what the network and the service show now; null for one that does not run.
-  void refresh(ads::SimulatedAdNetwork* network, consent::SimulatedConsentService* consent,
-               double now);
+  void refresh(ads::AdPresenter* network, consent::ConsentPresenter* consent, double now);
   // A full-screen ad or the form is up: input goes to it alone.
   bool modal() const { return consentShown() || ad_.fullScreen.has_value(); }
   bool consentShown() const { return form_.shown && !form_.choices.empty(); }
@@ -86,7 +79,7 @@ class Overlays {
 
   // The choice the arrow keys are on.
   int consentFocus() const { return consentFocus_; }
-  const ads::SimulatedAdScreen& adScreen() const { return ad_; }
+  const ads::AdScreen& adScreen() const { return ad_; }
   const consent::ConsentFormState& form() const { return form_; }
   FullScreenView adView() const;
 
@@ -96,9 +89,9 @@ class Overlays {
   void paintModal(ImDrawList* dl, const Fonts& fonts, Vec2 window, Vec2 pointer) const;
 
  private:
-  ads::SimulatedAdNetwork* network_ = nullptr;
-  consent::SimulatedConsentService* consent_ = nullptr;
-  ads::SimulatedAdScreen ad_;
+  ads::AdPresenter* network_ = nullptr;
+  consent::ConsentPresenter* consent_ = nullptr;
+  ads::AdScreen ad_;
   consent::ConsentFormState form_;
   AdTiming timing_;
   double now_ = 0;

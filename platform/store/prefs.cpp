@@ -1,5 +1,7 @@
 #include "platform/store/prefs.h"
 
+#include "platform/core/systems.h"
+
 namespace rt {
 
 const PrefValue* PrefMap::find(std::string_view key) const {
@@ -89,5 +91,8 @@ void Prefs::use(PrefStore* s) {
 PrefStore& Prefs::store() {
   return g_current ? *g_current : builtinStore();
 }
+
+// Each frame's writes reach storage as one transaction, at the end of the frame.
+static const FrameEndHook commitAtFrameEnd("store commit", [] { Prefs::commit(); });
 
 }  // namespace rt

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ads/VexaAdmobAdsManager.h"
-#include "platform/ads/fake_ad_network.h"
+#include "platform/ads/simulated/fake_ad_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -8,7 +8,7 @@
 
 #include "ads/AppResumeEvent.h"
 #include "ads/appOpenManager.h"
-#include "platform/ads/fake_ad_network.h"
+#include "platform/ads/simulated/fake_ad_network.h"
 #include "platform/clock/wall_clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

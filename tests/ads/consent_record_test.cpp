@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/consent/consent_record.h"
-#include "platform/consent/simulated_consent_service.h"
+#include "platform/consent/simulated/simulated_consent_service.h"
 #include "platform/core/log.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "ads/GDPR_VexaManager.h"
-#include "platform/consent/fake_consent_service.h"
+#include "platform/consent/simulated/fake_consent_service.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/ads/simulated_ad_network.h"
+#include "platform/ads/simulated/simulated_ad_network.h"
 #include "platform/core/main_thread_queue.h"
 
 namespace adtest {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ads/GDPR_VexaManager.h"
-#include "platform/consent/simulated_consent_service.h"
+#include "platform/consent/simulated/simulated_consent_service.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/systems.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/ads/ad_networks.h"
-#include "platform/ads/simulated_ad_network.h"
+#include "platform/ads/simulated/simulated_ad_network.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/systems.h"

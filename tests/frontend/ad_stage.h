@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/simulated_ad_network.h"
-#include "platform/consent/simulated_consent_service.h"
+#include "platform/ads/simulated/simulated_ad_network.h"
+#include "platform/consent/simulated/simulated_consent_service.h"
 #include "platform/core/main_thread_queue.h"
 
 namespace rt::desktop::test {

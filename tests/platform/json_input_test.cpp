@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/ads/simulated_ad_network.h"
+#include "platform/ads/simulated/simulated_ad_network.h"
 #include "platform/core/engine.h"
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"

@@ -2,6 +2,7 @@
 // interstitial pre-loading and the car-control object.
 #include <gtest/gtest.h>
 
+#include "ads/onenable.h"
 #include "menu/recording_ads.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -9,7 +10,6 @@
 #include "util/GameData.h"
 #include "util/OnEnableandDisable.h"
 #include "util/autoEnableFalse.h"
-#include "util/onenable.h"
 
 namespace {
 

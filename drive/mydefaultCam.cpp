@@ -1,5 +1,0 @@
-#include "drive/mydefaultCam.h"
-
-#include "platform/core/reflect.h"
-
-RT_REFLECT(mydefaultCam, rt::Component) {}

@@ -1,5 +1,0 @@
-#include "drive/myhoodCam.h"
-
-#include "platform/core/reflect.h"
-
-RT_REFLECT(myhoodCam, rt::Component) {}

@@ -1,5 +1,0 @@
-#include "drive/rearCam.h"
-
-#include "platform/core/reflect.h"
-
-RT_REFLECT(rearCam, rt::Component) {}

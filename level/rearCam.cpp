@@ -1,0 +1,5 @@
+#include "level/rearCam.h"
+
+#include "platform/core/reflect.h"
+
+RT_REFLECT(rearCam, rt::Component) {}
