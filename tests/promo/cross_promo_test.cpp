@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "http/http_test_support.h"
-#include "http/local_http_server.h"
 #include "platform/core/app.h"
 #include "platform/core/scheduler.h"
 #include "platform/http/curl_http_client.h"
+#include "platform/http/http_test_support.h"
+#include "platform/http/local_http_server.h"
 #include "platform/http/picture_decode.h"
 #include "platform/ui/ui.h"
 #include "promo/CrossPromotion.h"

@@ -2,9 +2,9 @@
 // drips, and it fails at its deadline like any other failure.
 #include <gtest/gtest.h>
 
-#include "http/http_test_support.h"
-#include "http/local_http_server.h"
 #include "platform/http/curl_http_client.h"
+#include "platform/http/http_test_support.h"
+#include "platform/http/local_http_server.h"
 #include "platform/ui/ui.h"
 #include "promo/LoadCp.h"
 #include "promo/cpManager.h"

@@ -9,7 +9,7 @@ namespace rt::phys {
 namespace {
 
 // A 1,200 kg hatchback: front wheels steer, rear wheels drive and take the handbrake.
-class Vehicles : public ::testing::Test {
+class WorldVehicles : public ::testing::Test {
  protected:
   void build(float slopeDegrees = 0) {
     ColliderDesc ground;
@@ -58,7 +58,7 @@ class Vehicles : public ::testing::Test {
   VehicleId vehicle;
 };
 
-TEST_F(Vehicles, SettlesOnItsWheels) {
+TEST_F(WorldVehicles, SettlesOnItsWheels) {
   build();
   ASSERT_EQ(world.wheelCount(vehicle), 4u);
   // At rest each spring takes a quarter of the weight: it sinks g / (4 * 30) from 0.3 m.
@@ -73,7 +73,7 @@ TEST_F(Vehicles, SettlesOnItsWheels) {
   EXPECT_NEAR(world.speedKmh(vehicle), 0, 0.05f);
 }
 
-TEST_F(Vehicles, FullThrottleDrivesForwardAlongPlusZ) {
+TEST_F(WorldVehicles, FullThrottleDrivesForwardAlongPlusZ) {
   build();
   drive(1, 0, 0, false, 150);
   const Vec3 p = world.position(car);
@@ -87,14 +87,14 @@ TEST_F(Vehicles, FullThrottleDrivesForwardAlongPlusZ) {
   for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(world.wheel(vehicle, i).grounded) << i;
 }
 
-TEST_F(Vehicles, ReverseDrivesBackwardsWithNegativeSpeed) {
+TEST_F(WorldVehicles, ReverseDrivesBackwardsWithNegativeSpeed) {
   build();
   drive(-1, 0, 0, false, 100);
   EXPECT_LT(world.speedKmh(vehicle), -20);
   EXPECT_LT(world.position(car).z, -5);
 }
 
-class Steering : public Vehicles, public ::testing::WithParamInterface<float> {};
+class Steering : public WorldVehicles, public ::testing::WithParamInterface<float> {};
 
 // Positive steer turns right: towards +X when driving along +Z.
 TEST_P(Steering, TurnsTheWayTheWheelIsTurned) {
@@ -109,7 +109,7 @@ TEST_P(Steering, TurnsTheWayTheWheelIsTurned) {
 
 INSTANTIATE_TEST_SUITE_P(RightAndLeft, Steering, ::testing::Values(1.0f, -1.0f));
 
-TEST_F(Vehicles, BrakeStopsTheCar) {
+TEST_F(WorldVehicles, BrakeStopsTheCar) {
   build();
   drive(1, 0, 0, false, 150);
   const float start = world.position(car).z;
@@ -127,7 +127,7 @@ TEST_F(Vehicles, BrakeStopsTheCar) {
 
 // Bullet's own vehicle shares each brake between all grounded wheels, so a handbrake on two
 // wheels lets a parked car creep downhill; the tyre model here must hold it still.
-TEST_F(Vehicles, HoldsOrClimbsAGentleSlope) {
+TEST_F(WorldVehicles, HoldsOrClimbsAGentleSlope) {
   build(5);
   drive(0, 1, 0, false, 100);  // it rolled back a little while settling
   drive(0, 0, 0, true, 50);
@@ -141,7 +141,7 @@ TEST_F(Vehicles, HoldsOrClimbsAGentleSlope) {
   EXPECT_GT(world.position(car).y, parked.y + 1);
 }
 
-TEST_F(Vehicles, InputsAreClampedAndTheChassisMustBeDynamic) {
+TEST_F(WorldVehicles, InputsAreClampedAndTheChassisMustBeDynamic) {
   build();
   world.setVehicleInput(vehicle, {5, -1, -7, false});
   const VehicleInput in = world.vehicleInput(vehicle);

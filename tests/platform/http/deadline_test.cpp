@@ -2,9 +2,9 @@
 // floor is given up at the deadline, and the worker it held serves the next request.
 #include <gtest/gtest.h>
 
-#include "http/http_test_support.h"
-#include "http/local_http_server.h"
 #include "platform/http/curl_http_client.h"
+#include "platform/http/http_test_support.h"
+#include "platform/http/local_http_server.h"
 
 namespace rt::test {
 namespace {

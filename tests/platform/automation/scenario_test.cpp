@@ -7,9 +7,9 @@
 #include "platform/automation/scenario.h"
 #include "platform/core/app.h"
 #include "platform/core/engine.h"
+#include "platform/core/probe.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
-#include "probe.h"
 
 namespace rt::test {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "http/http_test_support.h"
-#include "http/local_http_server.h"
 #include "platform/core/value.h"
 #include "platform/http/curl_http_client.h"
+#include "platform/http/http_test_support.h"
+#include "platform/http/local_http_server.h"
 #include "platform/http/picture_decode.h"
 
 namespace rt::test {

@@ -14,8 +14,8 @@
 #include "platform/automation/scenario.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/probe.h"
 #include "platform/store/prefs.h"
-#include "probe.h"
 
 namespace rt::test {
 namespace {
@@ -243,8 +243,8 @@ TEST_F(ScenarioInput, AnAddedCommandWithAUsageHasItsArgumentsCounted) {
 
 // docs/scenarios.md's table of commands lists exactly the game's commands, with their usage.
 TEST(ScenarioDocs, TheCommandTableMatchesTheRunner) {
-  const fs::path doc =
-      fs::path(__FILE__).parent_path().parent_path().parent_path() / "docs" / "scenarios.md";
+  const fs::path doc = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+                       "docs" / "scenarios.md";
   std::ifstream in(doc);
   ASSERT_TRUE(in) << doc;
   // Rows of the table under "## Commands": | `usage` / `usage` | does |

@@ -39,7 +39,7 @@ BodyDesc floating(float mass = 1.0f) {
   return d;
 }
 
-TEST(Bodies, GravityPullsDownAtNinePointEightOne) {
+TEST(WorldBodies, GravityPullsDownAtNinePointEightOne) {
   PhysicsWorld w;
   BodyId falling = w.createBody(BodyDesc{});
   BodyDesc still;
@@ -54,7 +54,7 @@ TEST(Bodies, GravityPullsDownAtNinePointEightOne) {
   EXPECT_EQ(w.velocity(weightless), Vec3{});
 }
 
-TEST(Bodies, ForceModesChangeVelocityAsNamed) {
+TEST(WorldBodies, ForceModesChangeVelocityAsNamed) {
   struct Case {
     const char* name;
     ForceMode mode;
@@ -91,7 +91,7 @@ TEST(Bodies, ForceModesChangeVelocityAsNamed) {
   EXPECT_NEAR(w.velocity(heavy).x, 1000.0f / 1200.0f * kDt, 1e-6f);
 }
 
-TEST(Bodies, TorqueSpinsOnlyUnlockedAxes) {
+TEST(WorldBodies, TorqueSpinsOnlyUnlockedAxes) {
   PhysicsWorld w;
   BodyId free = addBox(w, floating());
   BodyDesc lockedDesc = floating();
@@ -116,7 +116,7 @@ TEST(Bodies, TorqueSpinsOnlyUnlockedAxes) {
   EXPECT_NEAR(w2.angularVelocity(cube).y, 6 * kDt, 1e-4f);
 }
 
-TEST(Bodies, PositionLockHoldsAnAxis) {
+TEST(WorldBodies, PositionLockHoldsAnAxis) {
   PhysicsWorld w;
   BodyDesc d = floating();
   d.lockPosition = kAxisX;
@@ -129,7 +129,7 @@ TEST(Bodies, PositionLockHoldsAnAxis) {
 }
 
 // The game's three drag values on a car-sized body at 20 m/s, in the air.
-TEST(Bodies, DragValuesActAsTheGameUsesThem) {
+TEST(WorldBodies, DragValuesActAsTheGameUsesThem) {
   struct Case {
     const char* name;
     float drag;
@@ -158,7 +158,7 @@ TEST(Bodies, DragValuesActAsTheGameUsesThem) {
   }
 }
 
-TEST(Bodies, AngularDragSlowsSpin) {
+TEST(WorldBodies, AngularDragSlowsSpin) {
   PhysicsWorld w;
   BodyDesc d = floating();
   d.angularDrag = 5;
@@ -168,7 +168,7 @@ TEST(Bodies, AngularDragSlowsSpin) {
   EXPECT_NEAR(w.angularVelocity(b).y, 10 * (1 - 5 * kDt), 1e-4f);
 }
 
-TEST(Bodies, FrictionDecidesWhetherASlidingBoxStops) {
+TEST(WorldBodies, FrictionDecidesWhetherASlidingBoxStops) {
   // At 0.5 (times the ground's 1) the box stops from 5 m/s in about 1 s without tipping over.
   for (float friction : {0.0f, 0.5f}) {
     PhysicsWorld w;
@@ -188,7 +188,7 @@ TEST(Bodies, FrictionDecidesWhetherASlidingBoxStops) {
   }
 }
 
-TEST(Bodies, KinematicBodyIgnoresGravityAndPushesDynamicOnes) {
+TEST(WorldBodies, KinematicBodyIgnoresGravityAndPushesDynamicOnes) {
   PhysicsWorld w;
   BodyDesc k;
   k.kinematic = true;
@@ -209,7 +209,7 @@ TEST(Bodies, KinematicBodyIgnoresGravityAndPushesDynamicOnes) {
   EXPECT_GE(w.position(pushed).x, 1.95f);
 }
 
-TEST(Bodies, MassZeroIsStaticUntilGivenMass) {
+TEST(WorldBodies, MassZeroIsStaticUntilGivenMass) {
   PhysicsWorld w;
   BodyDesc d;
   d.mass = 0;
@@ -223,7 +223,7 @@ TEST(Bodies, MassZeroIsStaticUntilGivenMass) {
   EXPECT_EQ(w.mass(b), 2);
 }
 
-TEST(Bodies, RestingBodySleepsOnlyWhenAllowed) {
+TEST(WorldBodies, RestingBodySleepsOnlyWhenAllowed) {
   PhysicsWorld w;
   addGround(w);
   BodyDesc d;
@@ -241,7 +241,7 @@ TEST(Bodies, RestingBodySleepsOnlyWhenAllowed) {
   EXPECT_GT(w.position(sleepy).z, 0.1f);
 }
 
-TEST(Bodies, DisabledBodyIsOutOfTheSimulation) {
+TEST(WorldBodies, DisabledBodyIsOutOfTheSimulation) {
   PhysicsWorld w;
   BodyId b = w.createBody(BodyDesc{});
   w.setBodyEnabled(b, false);
@@ -253,7 +253,7 @@ TEST(Bodies, DisabledBodyIsOutOfTheSimulation) {
 }
 
 // Same inputs, same bits: a pile of turned boxes falling on each other and the ground.
-TEST(Bodies, SameInputsGiveBitIdenticalResults) {
+TEST(WorldBodies, SameInputsGiveBitIdenticalResults) {
   auto simulate = [](std::vector<float>& out, std::vector<ContactEvent>& events) {
     PhysicsWorld w;
     addGround(w);

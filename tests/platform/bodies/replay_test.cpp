@@ -59,7 +59,7 @@ std::string hex(uint64_t v) {
 std::string goldenMessage(const char* what, const char* constant, uint64_t actual) {
   return std::string(what) + " now hashes to " + hex(actual) +
          ". If this change of behaviour is meant, update the golden value: set " + constant +
-         " in tests/bodies/replay_test.cpp to " + hex(actual) +
+         " in tests/platform/bodies/replay_test.cpp to " + hex(actual) +
          " in the same commit, with a line in the commit message saying why. If it is not "
          "meant, something changed how the game plays.";
 }

@@ -1,0 +1,3 @@
+#include "core/a.h"
+#include "a.h"
+#include "sub/b.h"
