@@ -26,6 +26,12 @@ constexpr float kBayKmh = 5;            // into the bay
 constexpr float kRushKmh = 35;          // through a yield sign, breaking it
 constexpr double kInsideToCount = 0.2;  // in a route volume this long, it has seen the car
 constexpr float kArrowCorridor = 4;     // metres either side of the line to the next volume
+// A breaking run turns off for the rule it breaks once the rule's volume is this close (metres on
+// the ground) and no more than this far off the car's heading (degrees either side).
+constexpr float kDetourSignReach = 35;    // a no-left-turn sign or a U-turn entry
+constexpr float kDetourHurdleReach = 45;  // a hurdle, seen from further off: it is driven into
+constexpr float kDetourBearingDeg = 100;  // anything further round is behind the car
+constexpr float kPastUTurnEnd = 4;        // metres beyond the U-turn's end volume, to leave it
 
 float kmh(float mps) {
   return mps * 3.6f;
@@ -324,56 +330,72 @@ rt::Vec3 Planner::openSide(const Footprint& area, const CarState& car, rt::Vec3 
 // done without passing near it, before the level's end).
 bool Planner::appendDetour(std::vector<Goal>& goals, const CarState& car, bool routeDone) {
   if (!broken_ || detour_ == Detour::Done) return false;
-  auto near = [&](const rt::GameObject* o, float metres) {
-    float d = rt::distance(car.position, footprintOf(*o).center);
-    return routeDone || (d < metres && std::fabs(bearingDeg(car, footprintOf(*o).center)) < 100);
-  };
-  auto insideOf = [&](const rt::GameObject* o) { return car.box.overlaps(footprintOf(*o)); };
-
   if (detour_ == Detour::None) {
-    switch (*broken_) {
-      case Rule::NoLeftTurn:
-        for (const auto& n : map_.noLeftTurns)
-          if (n && live(&n->gameObject()) && !n->fined() && near(&n->gameObject(), 35)) {
-            detourTarget_ = &n->gameObject();
-            break;
-          }
-        break;
-      case Rule::Hurdle:
-        for (const auto& h : map_.hurdles)
-          if (live(h.get()) && near(h.get(), 45)) {
-            detourTarget_ = h.get();
-            break;
-          }
-        break;
-      case Rule::UTurn:
-        for (const auto& g : map_.uTurns) {
-          if (g.ends.empty() || !g.manager || !g.manager->uTurnBreak) continue;
-          for (const auto& e : g.entries)
-            if (e && !e->uTurn && live(&e->gameObject()) && near(&e->gameObject(), 35)) {
-              detourTarget_ = &e->gameObject();
-              const rt::GameObject* end = nullptr;
-              for (const auto& x : g.ends)
-                if (x && (!end || rt::distance(x->transform().position(),
-                                               detourTarget_->transform().position()) <
-                                      rt::distance(end->transform().position(),
-                                                   detourTarget_->transform().position())))
-                  end = &x->gameObject();
-              detourEnd_ = end;
-              break;
-            }
-          if (detourTarget_) break;
-        }
-        break;
-      default:
-        return false;
-    }
-    if (!detourTarget_) return false;
+    if (!pickDetourTarget(car, routeDone)) return false;
     detour_ = Detour::Active;
     detourStage_ = 0;
     note("heading for " + detourTarget_->path() + " to break the rule");
   }
+  return appendDetourGoals(goals, car);
+}
 
+// Picks the volume of the broken rule the car is near (with the U-turn's end volume nearest its
+// entry); false while there is none.
+bool Planner::pickDetourTarget(const CarState& car, bool routeDone) {
+  auto near = [&](const rt::GameObject* o, float metres) {
+    float d = rt::distance(car.position, footprintOf(*o).center);
+    return routeDone ||
+           (d < metres && std::fabs(bearingDeg(car, footprintOf(*o).center)) < kDetourBearingDeg);
+  };
+  switch (*broken_) {
+    case Rule::NoLeftTurn:
+      for (const auto& n : map_.noLeftTurns)
+        if (n && live(&n->gameObject()) && !n->fined() &&
+            near(&n->gameObject(), kDetourSignReach)) {
+          detourTarget_ = &n->gameObject();
+          break;
+        }
+      break;
+    case Rule::Hurdle:
+      for (const auto& h : map_.hurdles)
+        if (live(h.get()) && near(h.get(), kDetourHurdleReach)) {
+          detourTarget_ = h.get();
+          break;
+        }
+      break;
+    case Rule::UTurn:
+      for (const auto& g : map_.uTurns) {
+        if (g.ends.empty() || !g.manager || !g.manager->uTurnBreak) continue;
+        for (const auto& e : g.entries)
+          if (e && !e->uTurn && live(&e->gameObject()) &&
+              near(&e->gameObject(), kDetourSignReach)) {
+            detourTarget_ = &e->gameObject();
+            detourEnd_ = nearestEnd(g.ends, detourTarget_->transform().position());
+            break;
+          }
+        if (detourTarget_) break;
+      }
+      break;
+    default:
+      return false;
+  }
+  return detourTarget_ != nullptr;
+}
+
+const rt::GameObject* Planner::nearestEnd(const std::vector<rt::Handle<UTurnEnd>>& ends,
+                                          rt::Vec3 from) {
+  const rt::GameObject* end = nullptr;
+  for (const auto& x : ends)
+    if (x && (!end || rt::distance(x->transform().position(), from) <
+                          rt::distance(end->transform().position(), from)))
+      end = &x->gameObject();
+  return end;
+}
+
+// The points of the detour under way; false once it is over (the rule broken, or nothing left
+// to break it on).
+bool Planner::appendDetourGoals(std::vector<Goal>& goals, const CarState& car) {
+  auto insideOf = [&](const rt::GameObject* o) { return car.box.overlaps(footprintOf(*o)); };
   switch (*broken_) {
     case Rule::NoLeftTurn: {
       auto* sign = detourTarget_->getComponent<noLeftTurnSign>();
@@ -403,8 +425,9 @@ bool Planner::appendDetour(std::vector<Goal>& goals, const CarState& car, bool r
       rt::Vec3 through = flat(end.center - entry.center).normalized();
       if (detourStage_ == 0) goals.push_back(Goal{entry.center, true, nullptr, -1});
       if (detourStage_ <= 1) goals.push_back(Goal{end.center, true, nullptr, -1});
-      goals.push_back(Goal{end.center + through * (end.extentAlong(through) + car.halfLength + 4),
-                           true, nullptr, -1});
+      goals.push_back(
+          Goal{end.center + through * (end.extentAlong(through) + car.halfLength + kPastUTurnEnd),
+               true, nullptr, -1});
       return true;
     }
     default:

@@ -93,6 +93,10 @@ class Planner {
                  rt::Vec3 from);
   rt::Vec3 openSide(const Footprint& area, const CarState& car, rt::Vec3 from) const;
   bool appendDetour(std::vector<Goal>& goals, const CarState& car, bool routeDone);
+  bool pickDetourTarget(const CarState& car, bool routeDone);
+  bool appendDetourGoals(std::vector<Goal>& goals, const CarState& car);
+  static const rt::GameObject* nearestEnd(const std::vector<rt::Handle<UTurnEnd>>& ends,
+                                          rt::Vec3 from);
   void prune(std::vector<Goal>& goals, const CarState& car);
   Path avoidObstacles(const std::vector<Goal>& goals, const CarState& car) const;
 

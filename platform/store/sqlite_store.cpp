@@ -178,12 +178,23 @@ bool SqliteStore::tryOpen(bool& corrupt, std::string& reason) {
   return true;
 }
 
+// Opening a store file: the file is readable and sound, the connection set up, the table ours,
+// the statements ready. On failure `reason` says why, and `corrupt` whether the file is damaged
+// (or foreign) rather than out of reach.
 bool SqliteStore::setUp(bool& corrupt, std::string& reason) {
-  auto fail = [&](int rc, const std::string& what) {
-    corrupt = isCorruptCode(rc);
-    reason = what + ": " + errorText(db_, rc);
-    return false;
-  };
+  return checkFile(corrupt, reason) && setUpTable(corrupt, reason) &&
+         prepareStatements(corrupt, reason);
+}
+
+bool SqliteStore::failed(int rc, const std::string& what, bool& corrupt, std::string& reason) {
+  corrupt = isCorruptCode(rc);
+  reason = what + ": " + errorText(db_, rc);
+  return false;
+}
+
+// Reads and checks the file, and sets the connection's journal and sync modes.
+bool SqliteStore::checkFile(bool& corrupt, std::string& reason) {
+  auto fail = [&](int rc, const std::string& what) { return failed(rc, what, corrupt, reason); };
 
   // The first read of the file: garbage fails here with SQLITE_NOTADB.
   {
@@ -224,8 +235,13 @@ bool SqliteStore::setUp(bool& corrupt, std::string& reason) {
 
   sqlite3_commit_hook(db_, &SqliteStore::onCommit, this);
 
-  // Table shape: create it in an empty file, accept ours, refuse anything else.
-  rc = exec(db_, "BEGIN IMMEDIATE");
+  return true;
+}
+
+// Table shape: create it in an empty file, accept ours, refuse anything else.
+bool SqliteStore::setUpTable(bool& corrupt, std::string& reason) {
+  auto fail = [&](int rc, const std::string& what) { return failed(rc, what, corrupt, reason); };
+  int rc = exec(db_, "BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) return fail(rc, "starting the schema transaction");
   auto failTxn = [&](int code, const std::string& what) {
     exec(db_, "ROLLBACK");
@@ -275,24 +291,13 @@ bool SqliteStore::setUp(bool& corrupt, std::string& reason) {
     if (rc != SQLITE_OK) return failTxn(rc, "writing the file header");
   } else {
     if (prefsType != "table") return foreign("'prefs' is a " + prefsType + ", not a table");
-    int found = 0;
-    bool keyIsPk = false;
-    Stmt st(db_, "SELECT name, pk FROM pragma_table_info('prefs')");
-    while ((rc = st.step()) == SQLITE_ROW) {
-      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-      int pk = sqlite3_column_int(st.get(), 1);
-      if (name == "key") keyIsPk = pk == 1;
-      if (pk > 1) keyIsPk = false;  // a composite key is not ours
-      if (name == "key" || name == "kind" || name == "ival" || name == "fval" || name == "sval") {
-        ++found;
-      }
-    }
-    if (rc != SQLITE_DONE) return failTxn(rc, "reading the prefs table's columns");
-    if (found != 5 || !keyIsPk) {
+    rc = checkPrefsColumns();
+    if (rc == SQLITE_MISMATCH) {
       return foreign(
           "its prefs table does not have the columns key (primary key), kind, ival, "
           "fval, sval");
     }
+    if (rc != SQLITE_DONE) return failTxn(rc, "reading the prefs table's columns");
   }
   rc = exec(db_, "COMMIT");
   if (rc != SQLITE_OK) return failTxn(rc, "committing the schema");
@@ -300,6 +305,30 @@ bool SqliteStore::setUp(bool& corrupt, std::string& reason) {
   // file cannot run on a full disk, and then the WAL could never be cut back either.
   exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
 
+  return true;
+}
+
+// SQLITE_DONE when the prefs table has our five columns with the key alone as its primary key,
+// SQLITE_MISMATCH when it does not, the error of the read otherwise.
+int SqliteStore::checkPrefsColumns() {
+  int found = 0;
+  bool keyIsPk = false;
+  int rc;
+  Stmt st(db_, "SELECT name, pk FROM pragma_table_info('prefs')");
+  while ((rc = st.step()) == SQLITE_ROW) {
+    std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    int pk = sqlite3_column_int(st.get(), 1);
+    if (name == "key") keyIsPk = pk == 1;
+    if (pk > 1) keyIsPk = false;  // a composite key is not ours
+    if (name == "key" || name == "kind" || name == "ival" || name == "fval" || name == "sval") {
+      ++found;
+    }
+  }
+  if (rc != SQLITE_DONE) return rc;
+  return found == 5 && keyIsPk ? SQLITE_DONE : SQLITE_MISMATCH;
+}
+
+bool SqliteStore::prepareStatements(bool& corrupt, std::string& reason) {
   struct {
     sqlite3_stmt** st;
     const char* sql;
@@ -315,8 +344,8 @@ bool SqliteStore::setUp(bool& corrupt, std::string& reason) {
       {&deleteAll_, "DELETE FROM prefs"},
   };
   for (auto& s : statements) {
-    rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "preparing statements");
+    int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
+    if (rc != SQLITE_OK) return failed(rc, "preparing statements", corrupt, reason);
   }
   return true;
 }

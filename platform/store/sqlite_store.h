@@ -71,6 +71,11 @@ class SqliteStore final : public PrefStore {
   SqliteStore(std::filesystem::path file, SqliteOptions opts);
   bool tryOpen(bool& corrupt, std::string& reason);
   bool setUp(bool& corrupt, std::string& reason);
+  bool checkFile(bool& corrupt, std::string& reason);
+  bool setUpTable(bool& corrupt, std::string& reason);
+  int checkPrefsColumns();
+  bool prepareStatements(bool& corrupt, std::string& reason);
+  bool failed(int rc, const std::string& what, bool& corrupt, std::string& reason);
   bool loadRows(bool& corrupt, std::string& reason);
   void close();
   int writePending(std::string& message);
