@@ -26,7 +26,7 @@ cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 # Seeds: the files the game ships for each parser.
 seeds() {
   case "$1" in
-    scene) ls assets/templates/*.json tests/*/scenes/*.json 2>/dev/null ;;
+    scene) ls assets/templates/*.json; find tests -path '*/scenes/*.json' ;;
     scenario) find tests -name '*.scn' ;;
     promo) ls assets/promo/* ;;
     ad_settings) ls assets/ads/*.json ;;

@@ -481,6 +481,24 @@ void Frontend::render() {
   renderer_->render(collector_, meshes_, pw, ph);
   lap(true, stats_.scene);
 
+  buildUi(size);
+  lap(false, stats_.uiBuild);
+  renderer_->finish();
+  uiRenderer_->render(ImGui::GetDrawData());
+  lap(true, stats_.uiDraw);
+
+  if (!shotPath_.empty()) writeScreenshot();
+  window_.swap();
+  textures_->collect();
+  lap(false, stats_.present);
+
+  countDrawn();
+  stats_.drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The game's UI, the focus, the ads and the form over it, the key list and the inspector, as
+// Dear ImGui draw lists for the frame.
+void Frontend::buildUi(Vec2 size) {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   layoutUi(engine_, size, drawNodes_);
@@ -496,34 +514,29 @@ void Frontend::render() {
   inspector_.frameMs = static_cast<float>(stats_.drawMs);
   inspector_.draw();
   ImGui::Render();
-  lap(false, stats_.uiBuild);
-  renderer_->finish();
-  uiRenderer_->render(ImGui::GetDrawData());
-  lap(true, stats_.uiDraw);
+}
 
-  if (!shotPath_.empty()) {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    std::string error;
-    shotOk_ = window_.readPixels(rgba, w, h) && writePng(shotPath_, w, h, rgba, error);
-    if (!shotOk_)
-      Log::error("screenshot " + shotPath_.string() + ": " +
-                 (error.empty() ? "the window could not be read" : error));
-    else
-      Log::debug("screenshot " + shotPath_.string() + " (" + std::to_string(w) + " x " +
-                 std::to_string(h) + ")");
-    shotPath_.clear();
-  }
-  window_.swap();
-  textures_->collect();
-  lap(false, stats_.present);
+// The frame just drawn, read back from the window into the screenshot asked for.
+void Frontend::writeScreenshot() {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  shotOk_ = window_.readPixels(rgba, w, h) && writePng(shotPath_, w, h, rgba, error);
+  if (!shotOk_)
+    Log::error("screenshot " + shotPath_.string() + ": " +
+               (error.empty() ? "the window could not be read" : error));
+  else
+    Log::debug("screenshot " + shotPath_.string() + " (" + std::to_string(w) + " x " +
+               std::to_string(h) + ")");
+  shotPath_.clear();
+}
 
+void Frontend::countDrawn() {
   stats_.drawn = collector_.items().size();
   stats_.culled = collector_.culled();
   stats_.uiElements = drawNodes_.size();
   stats_.drawCalls = renderer_->drawCalls();
   stats_.triangles = renderer_->triangles();
-  stats_.drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 void Frontend::draw() {

@@ -171,6 +171,9 @@ class Frontend : public System {
   void windowControl(const KeyBinding& b);
   void focusLost();
   void render();
+  void buildUi(Vec2 size);
+  void writeScreenshot();
+  void countDrawn();
 };
 
 // The first live, enabled script whose class has a bindable "Pause" without argument.
