@@ -4,10 +4,10 @@
 #include <string>
 
 #include "data/PrefKeys.h"
-#include "drive/Rotate.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/store/prefs.h"
+#include "util/Rotate.h"
 
 void MenuBackdrop::start() {
   placeStoredCar();

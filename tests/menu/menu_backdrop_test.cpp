@@ -5,12 +5,12 @@
 #include <string>
 
 #include "data/PrefKeys.h"
-#include "drive/Rotate.h"
 #include "menu/CarsManager.h"
 #include "menu/MenuBackdrop.h"
 #include "menu/MenuTransition.h"
 #include "menu_fixture.h"
 #include "platform/ui/ui.h"
+#include "util/Rotate.h"
 
 namespace {
 
