@@ -13,6 +13,9 @@ cmake --build --preset release -j"${JOBS:-6}" --target roadtest roadtest_window
 deb=$(ls -t build/release/roadtest_*.deb | head -1)
 echo "package: $deb"
 dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Depends):'
+# libcurl is opened at run time, not linked: the package must name it itself.
+dpkg-deb -f "$deb" Depends | grep -q 'libcurl4' ||
+  { echo "FAIL the package does not depend on libcurl4" >&2; exit 1; }
 
 if dpkg -s roadtest >/dev/null 2>&1; then
   echo "roadtest is installed already; remove it first (dpkg -r roadtest)" >&2
