@@ -483,8 +483,15 @@ void Frontend::render() {
 
   buildUi(size);
   lap(false, stats_.uiBuild);
-  renderer_->finish();
-  uiRenderer_->render(ImGui::GetDrawData());
+  // The UI kept in a texture goes onto the window inside the edge pass where there is one.
+  const ImDrawData* uiData = ImGui::GetDrawData();
+  const bool uiCached = uiRenderer_->cache(uiData, textures_->uploads());
+  if (!renderer_->finish(uiCached ? uiRenderer_->cachedTexture() : 0)) {
+    if (uiCached)
+      uiRenderer_->drawCached();
+    else
+      uiRenderer_->render(uiData);
+  }
   lap(true, stats_.uiDraw);
 
   if (!shotPath_.empty()) writeScreenshot();

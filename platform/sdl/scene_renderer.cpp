@@ -165,10 +165,15 @@ void main() {
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
-const char* kSmoothFragment = R"(#version 330 core
+// With UI, the UI drawn on its own (its colours already weighed by their cover) goes over the
+// smoothed view here, pixel for pixel, instead of in a pass of its own.
+const char* kSmoothFragment = R"(
 in vec2 vUv;
 uniform sampler2D uImage;
 uniform vec2 uTexel;
+#ifdef UI
+uniform sampler2D uUi;
+#endif
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
@@ -179,7 +184,12 @@ void main() {
   vec3 b = texture(uImage, vUv - 0.5 * uTexel).rgb;
   float step = abs(luma(a) - luma(b)) + abs(luma(a) + luma(b) - 2.0 * luma(m));
   float k = clamp((step - 0.04) * 6.0, 0.0, 0.6);
-  fragColor = vec4(mix(m, (a + b) * 0.5, k), 1.0);
+  vec3 c = mix(m, (a + b) * 0.5, k);
+#ifdef UI
+  vec4 ui = texelFetch(uUi, ivec2(gl_FragCoord.xy), 0);
+  c = ui.rgb + c * (1.0 - ui.a);
+#endif
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -270,7 +280,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(kRing, ibo_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   for (GLuint p : {mesh_[0].program, mesh_[1].program, skyProgram_, depthProgram_, smoothProgram_,
-                   stretchProgram_})
+                   smoothUiProgram_, stretchProgram_})
     if (p) glDeleteProgram(p);
   for (GLuint t : {surfaces_, clouds_, shadowMap_[0], shadowMap_[1], sceneColour_})
     if (t) glDeleteTextures(1, &t);
@@ -303,8 +313,10 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   skyProgram_ = link(kSkyVertex, kSkyFragment, "sky");
   depthProgram_ = link(kDepthVertex, kDepthFragment, "shadow");
   smoothProgram_ = link(kSmoothVertex, kSmoothFragment, "edges");
+  smoothUiProgram_ = link(kSmoothVertex, kSmoothFragment, "edges with UI", "#define UI\n");
   stretchProgram_ = link(kSmoothVertex, kStretchFragment, "stretch");
-  if (!skyProgram_ || !depthProgram_ || !smoothProgram_ || !stretchProgram_) return false;
+  if (!skyProgram_ || !depthProgram_ || !smoothProgram_ || !smoothUiProgram_ || !stretchProgram_)
+    return false;
   auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   u_.skyForward = at(skyProgram_, "uForward");
   u_.skyRight = at(skyProgram_, "uRight");
@@ -318,6 +330,7 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   u_.depthViewProj = at(depthProgram_, "uViewProj");
   u_.smoothImage = at(smoothProgram_, "uImage");
   u_.smoothTexel = at(smoothProgram_, "uTexel");
+  u_.smoothUiTexel = at(smoothUiProgram_, "uTexel");
   u_.stretchImage = at(stretchProgram_, "uImage");
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(kRing, vao_);
@@ -343,6 +356,9 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   glUniform1i(u_.skyClouds, 3);
   glUseProgram(smoothProgram_);
   glUniform1i(u_.smoothImage, 0);
+  glUseProgram(smoothUiProgram_);
+  glUniform1i(glGetUniformLocation(smoothUiProgram_, "uImage"), 0);
+  glUniform1i(glGetUniformLocation(smoothUiProgram_, "uUi"), 1);
   glUseProgram(stretchProgram_);
   glUniform1i(u_.stretchImage, 0);
   glUseProgram(0);
@@ -540,30 +556,41 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   smoothH_ = height;
 }
 
-void SceneRenderer::finish() {
-  if (!smoothPending_) return;
+bool SceneRenderer::finish(GLuint ui) {
+  if (!smoothPending_) return false;
   smoothPending_ = false;
-  smooth(smoothW_, smoothH_);
+  const bool withUi = ui && quality_.smoothEdges;
+  smooth(smoothW_, smoothH_, withUi ? ui : 0);
   glBindVertexArray(0);
   glUseProgram(0);
+  return withUi;
 }
 
-void SceneRenderer::smooth(int width, int height) {
+void SceneRenderer::smooth(int width, int height, GLuint ui) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   if (quality_.smoothEdges) {
-    glUseProgram(smoothProgram_);
+    glUseProgram(ui ? smoothUiProgram_ : smoothProgram_);
     // The lookups step by the drawn view's pixels, which a smaller view makes wider on screen.
-    glUniform2f(u_.smoothTexel, 1.0f / static_cast<float>(sceneW_),
+    glUniform2f(ui ? u_.smoothUiTexel : u_.smoothTexel, 1.0f / static_cast<float>(sceneW_),
                 1.0f / static_cast<float>(sceneH_));
   } else {
     glUseProgram(stretchProgram_);
+  }
+  if (ui) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, ui);
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
+  if (ui) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 void SceneRenderer::drawShadows(const ViewSetup& view) {

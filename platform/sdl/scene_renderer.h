@@ -50,8 +50,10 @@ class SceneRenderer {
   void redrawShadows() { shadowValid_ = false; }
   void render(const SceneCollector& scene, const MeshLibrary& meshes, int width, int height);
   // The edge pass of a view drawn off screen, onto the window; before anything is drawn over
-  // the view (the UI) and after whatever the CPU can do meanwhile.
-  void finish();
+  // the view (the UI) and after whatever the CPU can do meanwhile. Given the UI already drawn
+  // into a texture of the window's size (see UiRenderer::cache), the edge pass lays it over the
+  // view as it goes, and says so: true when the UI is on the window.
+  bool finish(GLuint ui = 0);
 
   // Of the last frame, for the benchmark.
   int drawCalls() const { return drawCalls_; }
@@ -65,7 +67,8 @@ class SceneRenderer {
     GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, ground = -1;
     GLint fogColor = -1, fogDensity = -1, clip = -1, shadowMatrix = -1, shadowBias = -1;
   } mesh_[2];
-  GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0, stretchProgram_ = 0;
+  GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0, smoothUiProgram_ = 0,
+         stretchProgram_ = 0;
   GLuint skyVao_ = 0;
   GLuint vbo_ = 0;
   size_t vboBytes_ = 0;
@@ -95,7 +98,7 @@ class SceneRenderer {
     GLint skyForward, skyRight, skyUp, skyTop, skyHorizon, skySun, skySunColor, skyClouds,
         skyCloudsOn;
     GLint depthViewProj;
-    GLint smoothImage, smoothTexel, stretchImage;
+    GLint smoothImage, smoothTexel, smoothUiTexel, stretchImage;
   } u_{};
 
   void upload();
@@ -105,7 +108,7 @@ class SceneRenderer {
   void drawShadows(const ViewSetup& view);
   void loadTextures(const std::filesystem::path& dir);
   bool sceneTarget(int width, int height);
-  void smooth(int width, int height);
+  void smooth(int width, int height, GLuint ui);
 };
 
 }  // namespace rt::desktop

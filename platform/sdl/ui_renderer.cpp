@@ -2,8 +2,11 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -35,6 +38,19 @@ void main() {
 }
 )";
 
+// The cached UI, copied pixel for pixel onto the tiles it covers.
+const char* kTileVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;  // window pixels, from the bottom left
+uniform vec2 uScale;
+void main() { gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0); }
+)";
+
+const char* kTileFragment = R"(#version 330 core
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 GLuint compile(GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -62,32 +78,59 @@ UiRenderer::~UiRenderer() {
     glDeleteTextures(1, &fontTexture_);
     if (ImGui::GetCurrentContext()) ImGui::GetIO().Fonts->SetTexID(nullptr);
   }
+  if (cacheFbo_) glDeleteFramebuffers(1, &cacheFbo_);
+  if (cacheColour_) glDeleteTextures(1, &cacheColour_);
+  if (tileVao_) glDeleteVertexArrays(1, &tileVao_);
+  if (tileVbo_) glDeleteBuffers(1, &tileVbo_);
+  if (tileProgram_) glDeleteProgram(tileProgram_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (program_) glDeleteProgram(program_);
 }
 
-bool UiRenderer::init() {
-  GLuint v = compile(GL_VERTEX_SHADER, kVertex), f = compile(GL_FRAGMENT_SHADER, kFragment);
+static GLuint link(const char* vertex, const char* fragment) {
+  GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, fragment);
+  GLuint program = 0;
   if (v && f) {
-    program_ = glCreateProgram();
-    glAttachShader(program_, v);
-    glAttachShader(program_, f);
-    glLinkProgram(program_);
+    program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
       char log[2048] = {};
-      glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+      glGetProgramInfoLog(program, sizeof log, nullptr, log);
       Log::error(std::string("the UI shader does not link: ") + log);
-      glDeleteProgram(program_);
-      program_ = 0;
+      glDeleteProgram(program);
+      program = 0;
     }
   }
   if (v) glDeleteShader(v);
   if (f) glDeleteShader(f);
+  return program;
+}
+
+bool UiRenderer::init() {
+  program_ = link(kVertex, kFragment);
   if (!program_) return false;
+  // Without it the UI is only ever drawn straight onto the window.
+  tileProgram_ = link(kTileVertex, kTileFragment);
+  if (tileProgram_) {
+    tileProjection_ = glGetUniformLocation(tileProgram_, "uScale");
+    glUseProgram(tileProgram_);
+    glUniform1i(glGetUniformLocation(tileProgram_, "uTexture"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &tileVao_);
+    glGenBuffers(1, &tileVbo_);
+    glBindVertexArray(tileVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, tileVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
   projection_ = glGetUniformLocation(program_, "uProjection");
   texture_ = glGetUniformLocation(program_, "uTexture");
 
@@ -151,12 +194,7 @@ void UiRenderer::setUp(const ImDrawData* data, int width, int height) {
   glBindVertexArray(vao_);
 }
 
-void UiRenderer::render(const ImDrawData* data) {
-  if (!program_ || !data || data->CmdListsCount == 0) return;
-  const int width = static_cast<int>(data->DisplaySize.x * data->FramebufferScale.x);
-  const int height = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
-  if (width <= 0 || height <= 0) return;
-
+void UiRenderer::upload(const ImDrawData* data) {
   // Everything goes up first: writing a buffer that an earlier draw of this frame still reads
   // would make software OpenGL finish that draw before going on.
   glBindVertexArray(vao_);
@@ -184,7 +222,18 @@ void UiRenderer::render(const ImDrawData* data) {
     vertexAt += vb;
     indexAt += ib;
   }
+}
 
+void UiRenderer::render(const ImDrawData* data) {
+  if (!program_ || !data || data->CmdListsCount == 0) return;
+  const int width = static_cast<int>(data->DisplaySize.x * data->FramebufferScale.x);
+  const int height = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
+  if (width <= 0 || height <= 0) return;
+  upload(data);
+  drawLists(data, width, height);
+}
+
+void UiRenderer::drawLists(const ImDrawData* data, int width, int height) {
   setUp(data, width, height);
   const ImVec2 off = data->DisplayPos, scale = data->FramebufferScale;
   const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
@@ -225,6 +274,192 @@ void UiRenderer::render(const ImDrawData* data) {
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+namespace {
+
+// A 64-bit hash of bytes, eight at a time: enough to tell one frame's UI from the next.
+uint64_t mix(uint64_t h, const void* p, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    h = (h ^ w) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  return h;
+}
+
+constexpr int kTile = 32;  // pixels
+
+}  // namespace
+
+bool UiRenderer::cacheTarget(int width, int height) {
+  if (cacheFbo_ && width == cacheW_ && height == cacheH_) return true;
+  if (!cacheFbo_) {
+    glGenFramebuffers(1, &cacheFbo_);
+    glGenTextures(1, &cacheColour_);
+  }
+  glBindTexture(GL_TEXTURE_2D, cacheColour_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheColour_, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::error("the UI's texture cannot be made: the UI is drawn straight onto the window");
+    glDeleteFramebuffers(1, &cacheFbo_);
+    glDeleteTextures(1, &cacheColour_);
+    cacheFbo_ = cacheColour_ = 0;
+    return false;
+  }
+  cacheW_ = width;
+  cacheH_ = height;
+  cacheValid_ = false;
+  return true;
+}
+
+// The tiles of the window that some triangle of the UI may cover (by its bounds, within its
+// clip rectangle), joined into runs along each row of tiles.
+void UiRenderer::coverTiles(const ImDrawData* data, int width, int height) {
+  const int cols = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+  std::vector<unsigned char> covered(static_cast<size_t>(cols) * rows, 0);
+  const ImVec2 off = data->DisplayPos, scale = data->FramebufferScale;
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+      const float cx0 = (cmd.ClipRect.x - off.x) * scale.x,
+                  cy0 = (cmd.ClipRect.y - off.y) * scale.y;
+      const float cx1 = (cmd.ClipRect.z - off.x) * scale.x,
+                  cy1 = (cmd.ClipRect.w - off.y) * scale.y;
+      const ImDrawIdx* idx = list->IdxBuffer.Data + cmd.IdxOffset;
+      const ImDrawVert* vtx = list->VtxBuffer.Data + cmd.VtxOffset;
+      for (unsigned t = 0; t + 2 < cmd.ElemCount; t += 3) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (int k = 0; k < 3; ++k) {
+          const ImVec2 p = vtx[idx[t + k]].pos;
+          const float x = (p.x - off.x) * scale.x, y = (p.y - off.y) * scale.y;
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+        x0 = std::max(x0, cx0);
+        y0 = std::max(y0, cy0);
+        x1 = std::min(x1, cx1);
+        y1 = std::min(y1, cy1);
+        if (x1 <= x0 || y1 <= y0) continue;
+        // Rows counted from the bottom, as OpenGL does.
+        const int tx0 = std::clamp(static_cast<int>(x0) / kTile, 0, cols - 1);
+        const int tx1 = std::clamp(static_cast<int>(x1) / kTile, 0, cols - 1);
+        const int ty0 = std::clamp((height - static_cast<int>(y1)) / kTile, 0, rows - 1);
+        const int ty1 = std::clamp((height - static_cast<int>(y0)) / kTile, 0, rows - 1);
+        for (int ty = ty0; ty <= ty1; ++ty)
+          std::memset(&covered[static_cast<size_t>(ty) * cols + tx0], 1,
+                      static_cast<size_t>(tx1 - tx0 + 1));
+      }
+    }
+  }
+  std::vector<float> quads;
+  for (int ty = 0; ty < rows; ++ty)
+    for (int tx = 0; tx < cols;) {
+      if (!covered[static_cast<size_t>(ty) * cols + tx]) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < cols && covered[static_cast<size_t>(ty) * cols + tx]) ++tx;
+      const auto fx0 = static_cast<float>(start * kTile);
+      const auto fx1 = static_cast<float>(std::min(tx * kTile, width));
+      const auto fy0 = static_cast<float>(ty * kTile);
+      const auto fy1 = static_cast<float>(std::min((ty + 1) * kTile, height));
+      const float q[12] = {fx0, fy0, fx1, fy0, fx1, fy1, fx0, fy0, fx1, fy1, fx0, fy1};
+      quads.insert(quads.end(), q, q + 12);
+    }
+  tileVertices_ = static_cast<GLsizei>(quads.size() / 2);
+  glBindBuffer(GL_ARRAY_BUFFER, tileVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool UiRenderer::cache(const ImDrawData* data, uint64_t pictures) {
+  if (!program_ || !tileProgram_ || !data) return false;
+  const int width = static_cast<int>(data->DisplaySize.x * data->FramebufferScale.x);
+  const int height = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
+  if (width <= 0 || height <= 0) return false;
+  uint64_t key = 0xcbf29ce484222325ull;
+  const int size[2] = {width, height};
+  key = mix(key, size, sizeof size);
+  key = mix(key, &pictures, sizeof pictures);
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback && cmd.UserCallback != ImDrawCallback_ResetRenderState) return false;
+      const auto texture = reinterpret_cast<intptr_t>(cmd.TextureId);
+      key = mix(key, &cmd.ClipRect, sizeof cmd.ClipRect);
+      key = mix(key, &texture, sizeof texture);
+      const unsigned counts[3] = {cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount};
+      key = mix(key, counts, sizeof counts);
+    }
+    key = mix(key, list->VtxBuffer.Data,
+              static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    key = mix(key, list->IdxBuffer.Data,
+              static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+  }
+  if (!cacheTarget(width, height)) return false;
+  if (cacheValid_ && key == cacheKey_) return true;
+  // A UI that changes in every frame (a timer, the inspector) is drawn straight away, which costs
+  // less than drawing it into the texture and that onto the window: it is kept once it stays as
+  // it is for a frame.
+  const bool steady = key == cacheKey_;
+  cacheKey_ = key;
+  cacheValid_ = false;
+  if (!steady) return false;
+  cacheValid_ = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (data->CmdListsCount > 0) {
+    upload(data);
+    drawLists(data, width, height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  coverTiles(data, width, height);
+  return true;
+}
+
+void UiRenderer::drawCached() {
+  if (!cacheValid_ || tileVertices_ == 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, cacheW_, cacheH_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  // Its colours are weighed by their cover already; the window's alpha stays opaque.
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glUseProgram(tileProgram_);
+  glUniform2f(tileProjection_, 2.0f / static_cast<float>(cacheW_),
+              2.0f / static_cast<float>(cacheH_));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cacheColour_);
+  glBindVertexArray(tileVao_);
+  glDrawArrays(GL_TRIANGLES, 0, tileVertices_);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_BLEND);
   glUseProgram(0);
 }
 

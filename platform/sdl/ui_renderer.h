@@ -8,6 +8,9 @@
 // first of them is drawn, so that a frame allocates nothing and never waits for its own drawing.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/sdl/gl.h"
 
 struct ImDrawData;
@@ -24,14 +27,38 @@ class UiRenderer {
   // Needs a current GL 3.3 context and a Dear ImGui context whose fonts are loaded. False, with an
   // error line, if the shader does not build.
   bool init();
+  // Draws the UI straight onto the window.
   void render(const ImDrawData* data);
+
+  // Most of a HUD is the same from one frame to the next. cache() keeps the UI drawn in a texture
+  // of the window's size, its colours weighed by their cover, and draws it there again only when
+  // the draw lists (or, by `pictures`, a count that goes up with every picture uploaded) changed
+  // since; false when the UI cannot be kept (a draw list calls back into code of its own, or the
+  // texture cannot be made, or the UI changed since the frame before), and render() is then
+  // what draws it. The cached UI goes onto the
+  // window inside a pass over it that is drawn anyway (SceneRenderer::finish), or else by
+  // drawCached(), which covers only the screen's tiles that the UI touches.
+  bool cache(const ImDrawData* data, uint64_t pictures);
+  GLuint cachedTexture() const { return cacheColour_; }
+  void drawCached();
 
  private:
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, fontTexture_ = 0;
   GLint projection_ = -1, texture_ = -1;
   size_t vboBytes_ = 0, iboBytes_ = 0;
+  // The cached UI and the tiles it covers, as quads in window pixels.
+  GLuint cacheFbo_ = 0, cacheColour_ = 0, tileProgram_ = 0, tileVao_ = 0, tileVbo_ = 0;
+  GLint tileProjection_ = -1;
+  int cacheW_ = 0, cacheH_ = 0;
+  uint64_t cacheKey_ = 0;
+  bool cacheValid_ = false;
+  GLsizei tileVertices_ = 0;
 
   void setUp(const ImDrawData* data, int width, int height);
+  void upload(const ImDrawData* data);
+  void drawLists(const ImDrawData* data, int width, int height);
+  bool cacheTarget(int width, int height);
+  void coverTiles(const ImDrawData* data, int width, int height);
 };
 
 }  // namespace rt::desktop
