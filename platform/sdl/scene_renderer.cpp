@@ -82,10 +82,12 @@ void main() {
 #else
   vec3 c = vBase.rgb;
 #endif
+#ifndef PLAIN
   if (vUv.z > 0.5) {
     vec4 t = texture(uSurfaces, vec3(vUv.xy, vUv.z - 1.0));
     c = mix(t.rgb, c * t.rgb * 2.0, t.a);
   }
+#endif
   float z = gl_FragCoord.z * 2.0 - 1.0;
   float d = 2.0 * uClip.x * uClip.y / (uClip.y + uClip.x - z * (uClip.y - uClip.x));
   float fog = 1.0 - exp(-d * d * (uFogDensity * uFogDensity));
@@ -259,6 +261,7 @@ RenderQuality RenderQuality::forLevel(int level) {
     // Drawn at full size: without an edge pass, stretching a smaller view costs a pass over the
     // window that takes back what the smaller view saved.
     q.drawDistance = 220;  // the fog closes in to hide where the town stops
+    q.surfaceDetail = false;
   } else if (level <= 3) {
     q.clouds = true;
     q.shadowMapSize = 512;
@@ -279,8 +282,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(kRing, ibo_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-  for (GLuint p : {mesh_[0].program, mesh_[1].program, skyProgram_, depthProgram_, smoothProgram_,
-                   smoothUiProgram_, stretchProgram_})
+  for (GLuint p : {mesh_[0].program, mesh_[1].program, mesh_[2].program, skyProgram_, depthProgram_,
+                   smoothProgram_, smoothUiProgram_, stretchProgram_})
     if (p) glDeleteProgram(p);
   for (GLuint t : {surfaces_, clouds_, shadowMap_[0], shadowMap_[1], sceneColour_})
     if (t) glDeleteTextures(1, &t);
@@ -290,10 +293,11 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(const std::filesystem::path& assetDir) {
-  for (int shadows = 0; shadows < 2; ++shadows) {
-    MeshProgram& m = mesh_[shadows];
-    m.program = link(kMeshVertex, kMeshFragment, shadows ? "mesh with shadows" : "mesh",
-                     shadows ? "#define SHADOWS\n" : "");
+  const char* variants[3][2] = {
+      {"mesh", ""}, {"mesh with shadows", "#define SHADOWS\n"}, {"plain mesh", "#define PLAIN\n"}};
+  for (int kind = 0; kind < 3; ++kind) {
+    MeshProgram& m = mesh_[kind];
+    m.program = link(kMeshVertex, kMeshFragment, variants[kind][0], variants[kind][1]);
     if (!m.program) return false;
     auto at = [&](const char* n) { return glGetUniformLocation(m.program, n); };
     m.viewProj = at("uViewProj");
@@ -721,7 +725,7 @@ void SceneRenderer::drawSky(const ViewSetup& view) {
 
 void SceneRenderer::useMeshProgram(const ViewSetup& view) {
   const bool shadows = quality_.shadowMapSize > 0 && shadowValid_;
-  const MeshProgram& m = mesh_[shadows ? 1 : 0];
+  const MeshProgram& m = mesh_[shadows ? 1 : quality_.surfaceDetail ? 0 : 2];
   glUseProgram(m.program);
   glBindVertexArray(vao_[ring_]);
   glDepthFunc(GL_LESS);

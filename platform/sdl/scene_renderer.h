@@ -22,6 +22,7 @@ struct RenderQuality {
   float shadowReach = 0;  // metres around the view's focus that the shadow map covers
   bool smoothEdges = false;
   bool clouds = false;        // without, the sky is its bare gradient and the sun
+  bool surfaceDetail = true;  // the surfaces' textures (brick, glass, asphalt, grass)
   float drawDistance = 1e9f;  // metres
   // The 3D view is drawn at this fraction of the window's width and height and then stretched
   // over it (by the edge pass, where there is one): software OpenGL's time goes with the pixels
@@ -66,7 +67,7 @@ class SceneRenderer {
     GLuint program = 0;
     GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, ground = -1;
     GLint fogColor = -1, fogDensity = -1, clip = -1, shadowMatrix = -1, shadowBias = -1;
-  } mesh_[2];
+  } mesh_[3];  // without shadows, with them, and without the surfaces' textures
   GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0, smoothUiProgram_ = 0,
          stretchProgram_ = 0;
   GLuint skyVao_ = 0;
