@@ -217,6 +217,42 @@ TEST_F(WindowTest, AColourOrAPlaceAScriptChangedIsDrawnOnTheNextFrame) {
   EXPECT_GT(moved.at(634, 225).b, 150);
 }
 
+// The UI is kept drawn from one frame to the next while it stays the same: at low on its own,
+// at high laid over the view by the edge pass. Whichever way, a see-through panel blends over
+// the view as it would drawn straight onto it, and a change shows in the frame it was made in,
+// and goes on showing once it is kept again.
+TEST_F(WindowTest, AUiKeptFromFrameToFrameShowsEachChangeAtOnce) {
+  load(R"(, {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
+    {"name": "Panel", "scripts": [
+      {"class": "RectLayout", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [0, 0], "size": [160, 160]},
+      {"class": "Image", "color": [1, 1, 1, 0.5]}]}]})");
+  GameObject* panel = engine.find("Canvas/Panel");
+  Image* image = panel->getComponent<Image>();
+  const Rgb background{0x20, 0x40, 0x60};
+  auto half = [&](Rgb c) {
+    return Rgb{(c.r + background.r) / 2, (c.g + background.g) / 2, (c.b + background.b) / 2};
+  };
+  for (int level : {1, 5}) {
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    front.app().setQualityLevel(level, true);
+    image->color = {1, 1, 1, 0.5f};
+    panel->setActive(true);
+    for (int i = 0; i < 3; ++i) frame();
+    Picture still = shot();
+    EXPECT_TRUE(near(still.at(50, 50), half({255, 255, 255}), 3));
+    EXPECT_TRUE(near(still.at(150, 150), background, 1));
+    EXPECT_TRUE(near(still.at(790, 440), background, 1));
+    image->color = {1, 0, 0, 0.5f};
+    EXPECT_TRUE(near(shot().at(50, 50), half({255, 0, 0}), 3));
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(near(shot().at(50, 50), half({255, 0, 0}), 3));
+    panel->setActive(false);
+    EXPECT_TRUE(near(shot().at(50, 50), background, 1));
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(near(shot().at(50, 50), background, 1));
+  }
+}
+
 TEST_F(WindowTest, TheSkyIsBehindWhatIsSolidAndUnderWhatIsSeeThrough) {
   // The board in the middle, and a half see-through green pane to its left, over the horizon.
   load(
