@@ -233,7 +233,7 @@ void UiRenderer::render(const ImDrawData* data) {
   drawLists(data, width, height);
 }
 
-void UiRenderer::drawLists(const ImDrawData* data, int width, int height) {
+void UiRenderer::drawLists(const ImDrawData* data, int width, int height, const Box* within) {
   setUp(data, width, height);
   const ImVec2 off = data->DisplayPos, scale = data->FramebufferScale;
   const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
@@ -251,8 +251,14 @@ void UiRenderer::drawLists(const ImDrawData* data, int width, int height) {
         }
         continue;
       }
-      const float x0 = (cmd.ClipRect.x - off.x) * scale.x, y0 = (cmd.ClipRect.y - off.y) * scale.y;
-      const float x1 = (cmd.ClipRect.z - off.x) * scale.x, y1 = (cmd.ClipRect.w - off.y) * scale.y;
+      float x0 = (cmd.ClipRect.x - off.x) * scale.x, y0 = (cmd.ClipRect.y - off.y) * scale.y;
+      float x1 = (cmd.ClipRect.z - off.x) * scale.x, y1 = (cmd.ClipRect.w - off.y) * scale.y;
+      if (within) {
+        x0 = std::max(x0, within->x0);
+        y0 = std::max(y0, within->y0);
+        x1 = std::min(x1, within->x1);
+        y1 = std::min(y1, within->y1);
+      }
       if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
       glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
                 static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
@@ -327,27 +333,34 @@ bool UiRenderer::cacheTarget(int width, int height) {
   return true;
 }
 
-// The tiles of the window that some triangle of the UI may cover (by its bounds, within its
-// clip rectangle), joined into runs along each row of tiles.
-void UiRenderer::coverTiles(const ImDrawData* data, int width, int height) {
+// Each tile of the window that some triangle of the UI may cover (by its bounds, within its clip
+// rectangle) gets a hash of those triangles, in the order they are drawn; a tile that nothing
+// covers keeps 0.
+void UiRenderer::hashTiles(const ImDrawData* data, int width, int height,
+                           std::vector<uint64_t>& tiles) const {
   const int cols = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
-  std::vector<unsigned char> covered(static_cast<size_t>(cols) * rows, 0);
+  tiles.assign(static_cast<size_t>(cols) * rows, 0);
   const ImVec2 off = data->DisplayPos, scale = data->FramebufferScale;
   for (int n = 0; n < data->CmdListsCount; ++n) {
     const ImDrawList* list = data->CmdLists[n];
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback || cmd.ElemCount == 0) continue;
-      const float cx0 = (cmd.ClipRect.x - off.x) * scale.x,
-                  cy0 = (cmd.ClipRect.y - off.y) * scale.y;
-      const float cx1 = (cmd.ClipRect.z - off.x) * scale.x,
-                  cy1 = (cmd.ClipRect.w - off.y) * scale.y;
+      const float cx0 = (cmd.ClipRect.x - off.x) * scale.x;
+      const float cy0 = (cmd.ClipRect.y - off.y) * scale.y;
+      const float cx1 = (cmd.ClipRect.z - off.x) * scale.x;
+      const float cy1 = (cmd.ClipRect.w - off.y) * scale.y;
+      const auto texture = reinterpret_cast<intptr_t>(cmd.TextureId);
+      uint64_t command = mix(0x9e3779b97f4a7c15ull, &cmd.ClipRect, sizeof cmd.ClipRect);
+      command = mix(command, &texture, sizeof texture);
       const ImDrawIdx* idx = list->IdxBuffer.Data + cmd.IdxOffset;
       const ImDrawVert* vtx = list->VtxBuffer.Data + cmd.VtxOffset;
       for (unsigned t = 0; t + 2 < cmd.ElemCount; t += 3) {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        uint64_t h = command;
         for (int k = 0; k < 3; ++k) {
-          const ImVec2 p = vtx[idx[t + k]].pos;
-          const float x = (p.x - off.x) * scale.x, y = (p.y - off.y) * scale.y;
+          const ImDrawVert& v = vtx[idx[t + k]];
+          h = mix(h, &v, sizeof v);
+          const float x = (v.pos.x - off.x) * scale.x, y = (v.pos.y - off.y) * scale.y;
           x0 = std::min(x0, x);
           y0 = std::min(y0, y);
           x1 = std::max(x1, x);
@@ -358,30 +371,38 @@ void UiRenderer::coverTiles(const ImDrawData* data, int width, int height) {
         x1 = std::min(x1, cx1);
         y1 = std::min(y1, cy1);
         if (x1 <= x0 || y1 <= y0) continue;
-        // Rows counted from the bottom, as OpenGL does.
+        // Rows counted from the top, as the UI's coordinates are.
         const int tx0 = std::clamp(static_cast<int>(x0) / kTile, 0, cols - 1);
         const int tx1 = std::clamp(static_cast<int>(x1) / kTile, 0, cols - 1);
-        const int ty0 = std::clamp((height - static_cast<int>(y1)) / kTile, 0, rows - 1);
-        const int ty1 = std::clamp((height - static_cast<int>(y0)) / kTile, 0, rows - 1);
+        const int ty0 = std::clamp(static_cast<int>(y0) / kTile, 0, rows - 1);
+        const int ty1 = std::clamp(static_cast<int>(y1) / kTile, 0, rows - 1);
         for (int ty = ty0; ty <= ty1; ++ty)
-          std::memset(&covered[static_cast<size_t>(ty) * cols + tx0], 1,
-                      static_cast<size_t>(tx1 - tx0 + 1));
+          for (int tx = tx0; tx <= tx1; ++tx) {
+            uint64_t& tile = tiles[static_cast<size_t>(ty) * cols + tx];
+            tile = mix(tile ^ 0x51ed27ull, &h, sizeof h) | 1;  // never 0 once covered
+          }
       }
     }
   }
+}
+
+// The covered tiles as quads in window pixels from the bottom left, joined into runs along each
+// row of tiles.
+void UiRenderer::coverTiles(const std::vector<uint64_t>& tiles, int width, int height) {
+  const int cols = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
   std::vector<float> quads;
   for (int ty = 0; ty < rows; ++ty)
     for (int tx = 0; tx < cols;) {
-      if (!covered[static_cast<size_t>(ty) * cols + tx]) {
+      if (!tiles[static_cast<size_t>(ty) * cols + tx]) {
         ++tx;
         continue;
       }
       const int start = tx;
-      while (tx < cols && covered[static_cast<size_t>(ty) * cols + tx]) ++tx;
+      while (tx < cols && tiles[static_cast<size_t>(ty) * cols + tx]) ++tx;
       const auto fx0 = static_cast<float>(start * kTile);
       const auto fx1 = static_cast<float>(std::min(tx * kTile, width));
-      const auto fy0 = static_cast<float>(ty * kTile);
-      const auto fy1 = static_cast<float>(std::min((ty + 1) * kTile, height));
+      const auto fy0 = static_cast<float>(std::max(height - (ty + 1) * kTile, 0));
+      const auto fy1 = static_cast<float>(height - ty * kTile);
       const float q[12] = {fx0, fy0, fx1, fy0, fx1, fy1, fx0, fy0, fx1, fy1, fx0, fy1};
       quads.insert(quads.end(), q, q + 12);
     }
@@ -397,45 +418,75 @@ bool UiRenderer::cache(const ImDrawData* data, uint64_t pictures) {
   const int width = static_cast<int>(data->DisplaySize.x * data->FramebufferScale.x);
   const int height = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
   if (width <= 0 || height <= 0) return false;
-  uint64_t key = 0xcbf29ce484222325ull;
-  const int size[2] = {width, height};
-  key = mix(key, size, sizeof size);
-  key = mix(key, &pictures, sizeof pictures);
-  for (int n = 0; n < data->CmdListsCount; ++n) {
-    const ImDrawList* list = data->CmdLists[n];
-    for (const ImDrawCmd& cmd : list->CmdBuffer) {
-      if (cmd.UserCallback && cmd.UserCallback != ImDrawCallback_ResetRenderState) return false;
-      const auto texture = reinterpret_cast<intptr_t>(cmd.TextureId);
-      key = mix(key, &cmd.ClipRect, sizeof cmd.ClipRect);
-      key = mix(key, &texture, sizeof texture);
-      const unsigned counts[3] = {cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount};
-      key = mix(key, counts, sizeof counts);
-    }
-    key = mix(key, list->VtxBuffer.Data,
-              static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
-    key = mix(key, list->IdxBuffer.Data,
-              static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
-  }
+  for (int n = 0; n < data->CmdListsCount; ++n)
+    for (const ImDrawCmd& cmd : data->CmdLists[n]->CmdBuffer)
+      if (cmd.UserCallback && cmd.UserCallback != ImDrawCallback_ResetRenderState) {
+        cacheValid_ = false;
+        return false;
+      }
   if (!cacheTarget(width, height)) return false;
-  if (cacheValid_ && key == cacheKey_) return true;
-  // A UI that changes in every frame (a timer, the inspector) is drawn straight away, which costs
-  // less than drawing it into the texture and that onto the window: it is kept once it stays as
-  // it is for a frame.
-  const bool steady = key == cacheKey_;
-  cacheKey_ = key;
-  cacheValid_ = false;
-  if (!steady) return false;
+  std::vector<uint64_t> tiles;
+  hashTiles(data, width, height, tiles);
+  // A picture uploaded may show anywhere.
+  if (pictures != pictures_ || tiles.size() != tiles_.size()) cacheValid_ = false;
+  pictures_ = pictures;
+  const int cols = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+  size_t covered = 0, changed = 0;
+  std::vector<unsigned char> dirty(tiles.size(), 0);
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    covered += tiles[i] != 0;
+    dirty[i] = !cacheValid_ || tiles[i] != tiles_[i];
+    changed += i < tiles_.size() && tiles[i] != tiles_[i];
+  }
+  tiles_ = std::move(tiles);
+  // A UI that changes all over in every frame (a scrolling list, the inspector) is drawn
+  // straight away, which costs less than drawing it into the texture and that onto the window.
+  const bool large = tiles_.size() != dirty.size() || changed * 2 > std::max<size_t>(covered, 1);
+  const bool stillLarge = large && lastLarge_;
+  lastLarge_ = large;
+  if (stillLarge) {
+    cacheValid_ = false;
+    return false;
+  }
+  // Only where it changed is the UI drawn again: in boxes, one for each band of rows of tiles
+  // whose changed tiles overlap, drawn with every command clipped to the box.
+  std::vector<Box> boxes;
+  for (int ty = 0; ty < rows; ++ty) {
+    int lo = cols, hi = -1;
+    for (int tx = 0; tx < cols; ++tx)
+      if (dirty[static_cast<size_t>(ty) * cols + tx]) {
+        lo = std::min(lo, tx);
+        hi = tx;
+      }
+    if (hi < 0) continue;
+    Box b{static_cast<float>(lo * kTile), static_cast<float>(ty * kTile),
+          static_cast<float>(std::min((hi + 1) * kTile, width)),
+          static_cast<float>(std::min((ty + 1) * kTile, height))};
+    if (!boxes.empty() && boxes.back().y1 == b.y0 && boxes.back().x0 < b.x1 &&
+        b.x0 < boxes.back().x1) {
+      Box& last = boxes.back();
+      last = {std::min(last.x0, b.x0), last.y0, std::max(last.x1, b.x1), b.y1};
+    } else {
+      boxes.push_back(b);
+    }
+  }
   cacheValid_ = true;
+  if (boxes.empty()) return true;
   glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
-  glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  for (const Box& b : boxes) {
+    glScissor(static_cast<GLint>(b.x0), height - static_cast<GLint>(b.y1),
+              static_cast<GLsizei>(b.x1 - b.x0), static_cast<GLsizei>(b.y1 - b.y0));
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
   if (data->CmdListsCount > 0) {
     upload(data);
-    drawLists(data, width, height);
+    for (const Box& b : boxes) drawLists(data, width, height, &b);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  coverTiles(data, width, height);
+  coverTiles(tiles_, width, height);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/sdl/gl.h"
 
@@ -32,10 +33,11 @@ class UiRenderer {
 
   // Most of a HUD is the same from one frame to the next. cache() keeps the UI drawn in a texture
   // of the window's size, its colours weighed by their cover, and draws it there again only when
-  // the draw lists (or, by `pictures`, a count that goes up with every picture uploaded) changed
-  // since; false when the UI cannot be kept (a draw list calls back into code of its own, or the
-  // texture cannot be made, or the UI changed since the frame before), and render() is then
-  // what draws it. The cached UI goes onto the
+  // the draw lists changed since, and there only: in the tiles of the screen whose triangles
+  // changed (all of it when `pictures`, a count that goes up with every picture uploaded, did).
+  // False when the UI cannot be kept (a draw list calls back into code of its own, the texture
+  // cannot be made, or most of the UI changed in this frame and the one before), and render() is
+  // then what draws it. The cached UI goes onto the
   // window inside a pass over it that is drawn anyway (SceneRenderer::finish), or else by
   // drawCached(), which covers only the screen's tiles that the UI touches.
   bool cache(const ImDrawData* data, uint64_t pictures);
@@ -50,15 +52,20 @@ class UiRenderer {
   GLuint cacheFbo_ = 0, cacheColour_ = 0, tileProgram_ = 0, tileVao_ = 0, tileVbo_ = 0;
   GLint tileProjection_ = -1;
   int cacheW_ = 0, cacheH_ = 0;
-  uint64_t cacheKey_ = 0;
-  bool cacheValid_ = false;
+  uint64_t pictures_ = 0;
+  std::vector<uint64_t> tiles_;  // of the last frame: see hashTiles()
+  bool cacheValid_ = false, lastLarge_ = false;
   GLsizei tileVertices_ = 0;
+  struct Box {
+    float x0, y0, x1, y1;  // window pixels from the top left
+  };
 
   void setUp(const ImDrawData* data, int width, int height);
   void upload(const ImDrawData* data);
-  void drawLists(const ImDrawData* data, int width, int height);
+  void drawLists(const ImDrawData* data, int width, int height, const Box* within = nullptr);
   bool cacheTarget(int width, int height);
-  void coverTiles(const ImDrawData* data, int width, int height);
+  void hashTiles(const ImDrawData* data, int width, int height, std::vector<uint64_t>& tiles) const;
+  void coverTiles(const std::vector<uint64_t>& tiles, int width, int height);
 };
 
 }  // namespace rt::desktop
