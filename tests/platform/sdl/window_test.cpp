@@ -225,8 +225,12 @@ TEST_F(WindowTest, AUiKeptFromFrameToFrameShowsEachChangeAtOnce) {
   load(R"(, {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
     {"name": "Panel", "scripts": [
       {"class": "RectLayout", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [0, 0], "size": [160, 160]},
-      {"class": "Image", "color": [1, 1, 1, 0.5]}]}]})");
+      {"class": "Image", "color": [1, 1, 1, 0.5]}]},
+    {"name": "Still", "scripts": [
+      {"class": "RectLayout", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [0, 0], "size": [160, 160]},
+      {"class": "Image", "color": "#30a050"}]}]})");
   GameObject* panel = engine.find("Canvas/Panel");
+  const Rgb still{0x30, 0xa0, 0x50};  // the panel that stays, in the bottom-right corner
   Image* image = panel->getComponent<Image>();
   const Rgb background{0x20, 0x40, 0x60};
   auto half = [&](Rgb c) {
@@ -238,18 +242,22 @@ TEST_F(WindowTest, AUiKeptFromFrameToFrameShowsEachChangeAtOnce) {
     image->color = {1, 1, 1, 0.5f};
     panel->setActive(true);
     for (int i = 0; i < 3; ++i) frame();
-    Picture still = shot();
-    EXPECT_TRUE(near(still.at(50, 50), half({255, 255, 255}), 3));
-    EXPECT_TRUE(near(still.at(150, 150), background, 1));
-    EXPECT_TRUE(near(still.at(790, 440), background, 1));
+    Picture kept = shot();
+    EXPECT_TRUE(near(kept.at(50, 50), half({255, 255, 255}), 3));
+    EXPECT_TRUE(near(kept.at(150, 150), background, 1));
+    EXPECT_TRUE(near(kept.at(750, 400), still, 1));
     image->color = {1, 0, 0, 0.5f};
-    EXPECT_TRUE(near(shot().at(50, 50), half({255, 0, 0}), 3));
+    Picture changed = shot();
+    EXPECT_TRUE(near(changed.at(50, 50), half({255, 0, 0}), 3));
+    EXPECT_TRUE(near(changed.at(750, 400), still, 1));
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_TRUE(near(shot().at(50, 50), half({255, 0, 0}), 3));
     panel->setActive(false);
     EXPECT_TRUE(near(shot().at(50, 50), background, 1));
     for (int i = 0; i < 3; ++i) frame();
-    EXPECT_TRUE(near(shot().at(50, 50), background, 1));
+    Picture hidden = shot();
+    EXPECT_TRUE(near(hidden.at(50, 50), background, 1));
+    EXPECT_TRUE(near(hidden.at(750, 400), still, 1));
   }
 }
 
