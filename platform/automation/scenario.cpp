@@ -769,10 +769,10 @@ void ScenarioRunner::addCommand(CommandInfo info, Command command) {
 std::vector<ScenarioRunner::CommandInfo> ScenarioRunner::commands() const {
   std::vector<CommandInfo> out;
   for (auto& extra : extra_) out.push_back(extra.info);
-  for (auto& spec : Impl::table()) {
+  for (auto& entry : Impl::table()) {
     bool replaced = false;
-    for (auto& extra : extra_) replaced = replaced || extra.info.name == spec.name;
-    if (!replaced) out.push_back({spec.name, spec.usage, spec.minArgs, spec.maxArgs});
+    for (auto& extra : extra_) replaced = replaced || extra.info.name == entry.name;
+    if (!replaced) out.push_back({entry.name, entry.usage, entry.minArgs, entry.maxArgs});
   }
   return out;
 }
