@@ -291,8 +291,9 @@ void UiPainter::paint(const std::vector<UiNode>& nodes, const UiInput& input, Im
       bool pressed = input.pressedObject() == n.object && over;
       button(dl, n, over && !input.pointerHeld(), pressed);
     } else if (n.image && n.press && !textures_.get(n.image->sprite)) {
-      // A pedal is held rather than clicked: it looks like a button, sunk while held.
-      bool held = input.pressedObject() == n.object;
+      // A pedal is held rather than clicked: it looks like a button, sunk while held, by the
+      // pointer or by its key or pad button.
+      bool held = input.pressedObject() == n.object || n.press->pressed();
       face(dl, n, held ? shade(n.image->color, 0.78f) : n.image->color, held);
     } else if (n.image) {
       picture(dl, n, n.image->color, n.image->sprite);

@@ -403,6 +403,26 @@ TEST_F(WindowTest, KeysWorkTheOnScreenControls) {
   EXPECT_TRUE(front.inspector().visible);
 }
 
+// A pedal held by its key sinks as it does under the pointer, and comes up when the key is let go.
+TEST_F(WindowTest, APedalHeldByItsKeyLooksHeld) {
+  load(R"(, {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
+    {"name": "Brake", "scripts": [
+      {"class": "RectLayout", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [0, 0], "size": [160, 160]},
+      {"class": "Image", "color": "#30a050"},
+      {"class": "PressArea", "onPress": [{"target": "Probe", "op": "pointerDown"}],
+       "onRelease": [{"target": "Probe", "op": "pointerUp"}]}]}]})");
+  frame();
+  const Rgb up = shot().at(50, 50);
+  key(SDLK_SPACE, true);
+  frame();
+  ASSERT_EQ(probe->down, 1);
+  const Rgb held = shot().at(50, 50);
+  EXPECT_LT(held.g, up.g - 20) << "the held pedal is not darker than the one at rest";
+  key(SDLK_SPACE, false);
+  frame();
+  EXPECT_TRUE(near(shot().at(50, 50), up, 2));
+}
+
 // A button 200 x 100 reference pixels at (100, 100) from the top-left: (62.5, 62.5) to
 // (187.5, 125) in the window. A text input below it.
 constexpr const char* kButtons =
