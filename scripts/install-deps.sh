@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libimgui-dev libgl-dev libglew-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri xdg-utils python3
   clang libclang-rt-14-dev chromium file dpkg-dev
+  emscripten tcl
 )
 
 missing=()
