@@ -14,13 +14,14 @@ constexpr float kSizes[] = {18, 32, 56, 96};
 const ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC, 0};
 }  // namespace
 
-void Fonts::load() {
+void Fonts::load(const std::filesystem::path& assetDir) {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  const std::string regular = (assetDir / kRegularFont).string();
+  const std::string bold = (assetDir / kBoldFont).string();
   std::error_code ec;
-  fromFiles_ = std::filesystem::exists(kRegularFont, ec) && std::filesystem::exists(kBoldFont, ec);
+  fromFiles_ = std::filesystem::exists(regular, ec) && std::filesystem::exists(bold, ec);
   if (!fromFiles_) {
-    Log::error(std::string("no UI font at ") + kRegularFont +
-               " (Debian's fonts-dejavu-core); using the built-in one");
+    Log::error("no UI font at " + regular + " and " + bold + "; using the built-in one");
     ImFont* f = atlas->AddFontDefault();
     inspector_ = f;
     regular_ = bold_ = {{13, f}};
@@ -28,12 +29,12 @@ void Fonts::load() {
   }
   ImFontConfig cfg;
   cfg.OversampleH = 2;
-  inspector_ = atlas->AddFontFromFileTTF(kRegularFont, 15, &cfg, kRanges);
+  inspector_ = atlas->AddFontFromFileTTF(regular.c_str(), 15, &cfg, kRanges);
   for (float size : kSizes) {
     // Large glyphs gain nothing from oversampling, and it would quadruple the atlas.
     cfg.OversampleH = size > 40 ? 1 : 2;
-    regular_.push_back({size, atlas->AddFontFromFileTTF(kRegularFont, size, &cfg, kRanges)});
-    bold_.push_back({size, atlas->AddFontFromFileTTF(kBoldFont, size, &cfg, kRanges)});
+    regular_.push_back({size, atlas->AddFontFromFileTTF(regular.c_str(), size, &cfg, kRanges)});
+    bold_.push_back({size, atlas->AddFontFromFileTTF(bold.c_str(), size, &cfg, kRanges)});
   }
 }
 
