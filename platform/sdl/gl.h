@@ -1,4 +1,36 @@
-// OpenGL through GLEW. Include this instead of any GL header, and only from the front end.
+// OpenGL for the front end: OpenGL 3.3 core through GLEW on the desktop, OpenGL ES 3.0 (WebGL 2)
+// in the browser, chosen when it is built. Include this instead of any GL header, and only from
+// the front end. The renderers use only what both have; where they differ, RT_GLES says which.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#define RT_GLES 1
+#include <GLES3/gl3.h>
+#else
 #include <GL/glew.h>
+#endif
+
+namespace rt::desktop {
+
+// The first lines of every shader: its language version, the precision OpenGL ES asks for, and
+// what stands in for the features only one of the two has.
+//   SCREEN_SPACE  interpolation qualifier for the UI's flat 2D attributes (noperspective where
+//                 there is one; on a 2D draw it makes no difference)
+//   NO_BORDER     defined where textures have no border colour (the shadow map's outside is
+//                 then decided by the shader)
+#ifdef RT_GLES
+inline constexpr const char* kShaderPrologue =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2DArray;\n"
+    "precision highp sampler2DShadow;\n"
+    "#define SCREEN_SPACE\n"
+    "#define NO_BORDER\n";
+#else
+inline constexpr const char* kShaderPrologue =
+    "#version 330 core\n"
+    "#define SCREEN_SPACE noperspective\n";
+#endif
+
+}  // namespace rt::desktop

@@ -78,7 +78,13 @@ void main() {
 #ifdef SHADOWS
   // Faces turned from the sun have nothing to look up.
   vec3 c = vBase.rgb;
+#ifdef NO_BORDER
+  // Outside the map nothing is in shadow.
+  bool inMap = all(greaterThanEqual(vShadow.xy, vec2(0.0))) && all(lessThanEqual(vShadow.xy, vec2(1.0)));
+  if (vSun.r + vSun.g + vSun.b > 0.002) c += vSun * (inMap ? texture(uShadowMap, vShadow) : 1.0);
+#else
   if (vSun.r + vSun.g + vSun.b > 0.002) c += vSun * texture(uShadowMap, vShadow);
+#endif
 #else
   vec3 c = vBase.rgb;
 #endif
@@ -96,17 +102,17 @@ void main() {
 )";
 
 // The sun's depth map: positions only.
-const char* kDepthVertex = R"(#version 330 core
+const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * vec4(aPos, 1.0); }
 )";
-const char* kDepthFragment = R"(#version 330 core
+const char* kDepthFragment = R"(
 void main() {}
 )";
 
 // One triangle over the whole screen; the fragment turns its position into a view direction.
-const char* kSkyVertex = R"(#version 330 core
+const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -117,7 +123,7 @@ void main() {
 
 // The gradient, a sun with its halo, and clouds on a flat layer high above, thinning out towards
 // the horizon where the fog takes over.
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform vec3 uForward;
 uniform vec3 uRight;  // scaled by the half-width of the view at distance 1
@@ -159,7 +165,7 @@ void main() {
 // Edge smoothing in one pass over the finished view: where the brightness steps sharply between
 // neighbours, the pixel is blended along the edge; flat areas are copied as they are. A few
 // lookups a pixel, which is what software OpenGL can spare.
-const char* kSmoothVertex = R"(#version 330 core
+const char* kSmoothVertex = R"(
 out vec2 vUv;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -184,8 +190,8 @@ void main() {
   // lookups see the whole 3 x 3 neighbourhood's step.
   vec3 a = texture(uImage, vUv + 0.5 * uTexel).rgb;
   vec3 b = texture(uImage, vUv - 0.5 * uTexel).rgb;
-  float step = abs(luma(a) - luma(b)) + abs(luma(a) + luma(b) - 2.0 * luma(m));
-  float k = clamp((step - 0.04) * 6.0, 0.0, 0.6);
+  float edge = abs(luma(a) - luma(b)) + abs(luma(a) + luma(b) - 2.0 * luma(m));
+  float k = clamp((edge - 0.04) * 6.0, 0.0, 0.6);
   vec3 c = mix(m, (a + b) * 0.5, k);
 #ifdef UI
   vec4 ui = texelFetch(uUi, ivec2(gl_FragCoord.xy), 0);
@@ -196,7 +202,7 @@ void main() {
 )";
 
 // The view drawn smaller, stretched over the window as it is.
-const char* kStretchFragment = R"(#version 330 core
+const char* kStretchFragment = R"(
 in vec2 vUv;
 uniform sampler2D uImage;
 out vec4 fragColor;
@@ -205,12 +211,8 @@ void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
 
 GLuint compile(GLenum kind, const char* source, const char* label, const char* defines) {
   GLuint s = glCreateShader(kind);
-  const bool bare = std::strncmp(source, "#version", 8) == 0;
-  const char* parts[3] = {"#version 330 core\n", defines, source};
-  if (bare)
-    glShaderSource(s, 1, &source, nullptr);
-  else
-    glShaderSource(s, 3, parts, nullptr);
+  const char* parts[3] = {kShaderPrologue, defines, source};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -615,13 +617,20 @@ void SceneRenderer::drawShadows(const ViewSetup& view) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+#ifdef RT_GLES
+      // No border colour: the mesh shader treats the outside as lit (NO_BORDER).
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#else
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
       const float white[4] = {1, 1, 1, 1};
       glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
+#endif
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[i]);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_[i], 0);
-      glDrawBuffer(GL_NONE);
+      const GLenum none = GL_NONE;
+      glDrawBuffers(1, &none);
       glReadBuffer(GL_NONE);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -14,13 +14,13 @@ namespace rt::desktop {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProjection;
-noperspective out vec2 vUv;
-noperspective out vec4 vColor;
+SCREEN_SPACE out vec2 vUv;
+SCREEN_SPACE out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -28,9 +28,9 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-noperspective in vec2 vUv;
-noperspective in vec4 vColor;
+const char* kFragment = R"(
+SCREEN_SPACE in vec2 vUv;
+SCREEN_SPACE in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
@@ -39,13 +39,13 @@ void main() {
 )";
 
 // The cached UI, copied pixel for pixel onto the tiles it covers.
-const char* kTileVertex = R"(#version 330 core
+const char* kTileVertex = R"(
 layout(location = 0) in vec2 aPos;  // window pixels, from the bottom left
 uniform vec2 uScale;
 void main() { gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0); }
 )";
 
-const char* kTileFragment = R"(#version 330 core
+const char* kTileFragment = R"(
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0); }
@@ -53,7 +53,8 @@ void main() { fragColor = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0); }
 
 GLuint compile(GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[2] = {kShaderPrologue, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -140,16 +141,10 @@ bool UiRenderer::init() {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const GLsizei stride = sizeof(ImDrawVert);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, pos)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, col)));
+  pointAttributes(0);
   glBindVertexArray(0);
 
   // The font atlas: every size of the UI's typefaces, and a white corner for plain shapes.
@@ -170,6 +165,17 @@ bool UiRenderer::init() {
   // Draw commands may start past vertex 65535 of their list (glDrawElementsBaseVertex).
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   return true;
+}
+
+void UiRenderer::pointAttributes(size_t firstVertex) {
+  const GLsizei stride = sizeof(ImDrawVert);
+  const size_t base = firstVertex * sizeof(ImDrawVert);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + IM_OFFSETOF(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + IM_OFFSETOF(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(base + IM_OFFSETOF(ImDrawVert, col)));
 }
 
 void UiRenderer::setUp(const ImDrawData* data, int width, int height) {
@@ -239,6 +245,9 @@ void UiRenderer::drawLists(const ImDrawData* data, int width, int height, const 
   const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
   GLuint bound = 0;
   size_t firstVertex = 0, firstIndex = 0;
+#ifdef RT_GLES
+  size_t pointedAt = static_cast<size_t>(-1);
+#endif
   for (int n = 0; n < data->CmdListsCount; ++n) {
     const ImDrawList* list = data->CmdLists[n];
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
@@ -267,15 +276,33 @@ void UiRenderer::drawLists(const ImDrawData* data, int width, int height, const 
         glBindTexture(GL_TEXTURE_2D, texture);
         bound = texture;
       }
+#ifdef RT_GLES
+      // WebGL has no base vertex: the attributes start at the command's first vertex instead.
+      const size_t base = firstVertex + cmd.VtxOffset;
+      if (base != pointedAt) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        pointAttributes(base);
+        pointedAt = base;
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                     reinterpret_cast<void*>((firstIndex + cmd.IdxOffset) * sizeof(ImDrawIdx)));
+#else
       glDrawElementsBaseVertex(
           GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
           reinterpret_cast<void*>((firstIndex + cmd.IdxOffset) * sizeof(ImDrawIdx)),
           static_cast<GLint>(firstVertex + cmd.VtxOffset));
+#endif
     }
     firstVertex += static_cast<size_t>(list->VtxBuffer.Size);
     firstIndex += static_cast<size_t>(list->IdxBuffer.Size);
   }
 
+#ifdef RT_GLES
+  if (pointedAt != 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    pointAttributes(0);
+  }
+#endif
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);

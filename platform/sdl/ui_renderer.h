@@ -62,6 +62,9 @@ class UiRenderer {
 
   void setUp(const ImDrawData* data, int width, int height);
   void upload(const ImDrawData* data);
+  // Points the vertex attributes at the vertex buffer from `firstVertex` on (the vertex array must
+  // be bound): where there is no base-vertex draw, a draw command's vertex offset moves them.
+  void pointAttributes(size_t firstVertex);
   void drawLists(const ImDrawData* data, int width, int height, const Box* within = nullptr);
   bool cacheTarget(int width, int height);
   void hashTiles(const ImDrawData* data, int width, int height, std::vector<uint64_t>& tiles) const;

@@ -8,6 +8,10 @@
 #include <malloc.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/log.h"
 #include "platform/sdl/gl.h"
 #include "platform/store/prefs.h"
@@ -81,20 +85,32 @@ bool Window::open(const std::string& title, WindowSize size, bool vsync) {
     return false;
   }
   videoInitialised_ = true;
+#ifdef RT_GLES
+  // WebGL 2. The canvas fills the page (the page shell lays it out): open at the page's size,
+  // one canvas pixel to one CSS pixel, and follow the page when it is resized.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  const int pageW = EM_ASM_INT({ return window.innerWidth | 0; });
+  const int pageH = EM_ASM_INT({ return window.innerHeight | 0; });
+  if (pageW > 0 && pageH > 0) size = {pageW, pageH};
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   // A window larger than the screen would open partly out of sight.
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     size.width = std::min(size.width, std::max(usable.w, kMinWindowWidth));
     size.height = std::min(size.height, std::max(usable.h, kMinWindowHeight));
   }
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.width, size.height,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             size.width, size.height, flags);
   if (!window_) {
     Log::error(std::string("cannot open a window: ") + SDL_GetError());
     close();
@@ -103,11 +119,13 @@ bool Window::open(const std::string& title, WindowSize size, bool vsync) {
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    Log::error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    Log::error(std::string("no OpenGL context (3.3 core, or ES 3.0 in a browser): ") +
+               SDL_GetError());
     close();
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+#ifndef RT_GLES
   glewExperimental = GL_TRUE;  // core profiles need it for GLEW to find every function
   GLenum glew = glewInit();
   // GLEW asks for the extension string the old way, which a core profile reports as an error.
@@ -119,11 +137,16 @@ bool Window::open(const std::string& title, WindowSize size, bool vsync) {
     close();
     return false;
   }
+#endif
+  // In the browser the page's animation frames pace the game; there is no swap interval to set.
+#ifndef __EMSCRIPTEN__
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+#else
+  (void)vsync;
+#endif
   keepFreedMemory();
-  Log::debug(std::string("window: OpenGL ") +
-             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  Log::debug(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return true;
 }
 
@@ -158,6 +181,9 @@ void Window::toggleFullscreen() {
 }
 
 void Window::resized() {
+#ifdef __EMSCRIPTEN__
+  return;  // the page decides the canvas's size; nothing to remember
+#endif
   if (!window_ || fullscreen()) return;
   Uint32 flags = SDL_GetWindowFlags(window_);
   if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;

@@ -1,5 +1,6 @@
-// The game's window: SDL2 with an OpenGL 3.3 core context (functions loaded by GLEW). It
-// remembers its size in the preference store and goes full screen and back.
+// The game's window: SDL2 with an OpenGL 3.3 core context (functions loaded by GLEW), or an OpenGL
+// ES 3.0 one (WebGL 2) in a browser. It remembers its size in the preference store and goes full
+// screen and back.
 #pragma once
 
 #include <SDL.h>
