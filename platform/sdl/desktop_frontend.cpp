@@ -8,6 +8,10 @@
 #include <ctime>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -56,7 +60,7 @@ bool Frontend::open(const FrontendOptions& options) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the inspector's layout is not worth a file in the player's folder
   ImGui::StyleColorsDark();
-  fonts_.load();
+  fonts_.load(engine_.assetDir());
   io.FontDefault = fonts_.inspector();
   ImGui_ImplSDL2_InitForOpenGL(window_.sdl(), window_.context());
   uiRenderer_ = std::make_unique<UiRenderer>();
@@ -496,6 +500,14 @@ void Frontend::render() {
 
   if (!shotPath_.empty()) writeScreenshot();
   window_.swap();
+#ifdef __EMSCRIPTEN__
+  // The page waits for this before it calls the game started.
+  if (!readySignalled_)
+    EM_ASM({
+      if (typeof window != = 'undefined') window.roadtestReady = true;
+    });
+  readySignalled_ = true;
+#endif
   textures_->collect();
   lap(false, stats_.present);
 

@@ -154,6 +154,7 @@ class Frontend : public System {
   bool wasTyping_ = false;
   bool added_ = false;
   bool stageTiming_ = false;
+  bool readySignalled_ = false;
   std::filesystem::path shotPath_;
   bool shotOk_ = false;
   FrameStats stats_;

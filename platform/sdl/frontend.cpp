@@ -6,6 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/automation/scenario.h"
 #include "platform/core/engine.h"
@@ -66,58 +71,127 @@ int playScenario(Engine& engine, desktop::Frontend& front, const std::string& sc
   return shotOk ? 0 : 1;
 }
 
-int play(Engine& engine, desktop::Frontend& front, const std::string& scene,
-         const std::string& screenshot, double after) {
-  std::string first = scene;
-  if (first.empty() && !engine.buildList().empty()) first = engine.buildList().front();
-  if (first.empty()) {
-    Log::error("no scene to start: the build list is empty and --scene was not given");
-    return 1;
-  }
-  if (!engine.loadSceneNow(first)) return 1;
-  const bool shooting = !screenshot.empty();
-  const double shortest = shortestFrame(front.window().sdl());
-  auto last = std::chrono::steady_clock::now();
-  while (front.pumpEvents() && !front.app().quitRequested()) {
-    front.beforeFrame();
-    auto now = std::chrono::steady_clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
-    engine.runFrame(shooting ? kFixedStep : std::clamp(dt, 0.0, kLongestStep));
-    if (shooting && Time::realtime() + 1e-9 >= after) return front.captureNow(screenshot) ? 0 : 1;
-    // A hidden window, or a display without vsync, presents nothing to wait for: keep the loop
-    // from spinning a core at hundreds of frames a second.
-    if (SDL_GetWindowFlags(front.window().sdl()) & SDL_WINDOW_MINIMIZED) {
-      SDL_Delay(50);
-    } else if (!shooting) {
-      double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-      if (spent < shortest) SDL_Delay(static_cast<Uint32>((shortest - spent) * 1000));
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
-std::optional<int> runWindow(Engine& engine, const std::string& scene, const std::string& scenario,
-                             const std::string& screenshot, double after,
-                             const std::function<void(ScenarioRunner&)>& prepare) {
-  desktop::Frontend front(engine);
+WindowRun::WindowRun(Engine& engine, WindowRunSetup setup)
+    : engine_(engine),
+      setup_(std::move(setup)),
+      front_(std::make_unique<desktop::Frontend>(engine)) {}
+
+WindowRun::~WindowRun() = default;
+
+bool WindowRun::start() {
   desktop::FrontendOptions options;
-  const bool scripted = !scenario.empty(), shooting = !screenshot.empty();
+  const bool scripted = !setup_.scenario.empty(), shooting = !setup_.screenshot.empty();
   options.vsync = !shooting;
   options.liveInput = !scripted;
   options.pauseOnFocusLoss = !scripted && !shooting;
   // A scenario in a window is watched as a fast-forward: about 30 drawn frames a second.
   if (scripted) options.drawInterval = 1.0 / 30;
-  if (!front.open(options)) {
+  if (!front_->open(options)) {
     Log::error("no window could be opened: running headless");
-    return std::nullopt;
+    return false;
   }
-  int status = scripted ? playScenario(engine, front, scenario, screenshot, after, prepare)
-                        : play(engine, front, scene, screenshot, after);
-  front.close();
-  return status;
+  open_ = true;
+  if (scripted) return true;
+  std::string first = setup_.scene;
+  if (first.empty() && !engine_.buildList().empty()) first = engine_.buildList().front();
+  if (first.empty()) {
+    Log::error("no scene to start: the build list is empty and --scene was not given");
+    end(1);
+  } else if (!engine_.loadSceneNow(first)) {
+    end(1);
+  }
+  shortest_ = shortestFrame(front_->window().sdl());
+  last_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+void WindowRun::end(int status) {
+  if (done_) return;
+  done_ = true;
+  status_ = status;
+}
+
+bool WindowRun::frame() {
+  if (done_) return false;
+  if (!setup_.scenario.empty()) {
+    // The scenario runner plays its frames itself, drawing after each; it is one call.
+    end(playScenario(engine_, *front_, setup_.scenario, setup_.screenshot, setup_.after,
+                     setup_.prepare));
+    return false;
+  }
+  if (!front_->pumpEvents() || front_->app().quitRequested()) {
+    end(0);
+    return false;
+  }
+  const bool shooting = !setup_.screenshot.empty();
+  front_->beforeFrame();
+  auto now = std::chrono::steady_clock::now();
+  double dt = std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+  engine_.runFrame(shooting ? kFixedStep : std::clamp(dt, 0.0, kLongestStep));
+  if (shooting && Time::realtime() + 1e-9 >= setup_.after) {
+    end(front_->captureNow(setup_.screenshot) ? 0 : 1);
+    return false;
+  }
+#ifndef __EMSCRIPTEN__
+  // A hidden window, or a display without vsync, presents nothing to wait for: keep the loop
+  // from spinning a core at hundreds of frames a second. (The browser paces its own frames.)
+  if (SDL_GetWindowFlags(front_->window().sdl()) & SDL_WINDOW_MINIMIZED) {
+    SDL_Delay(50);
+  } else if (!shooting) {
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+    if (spent < shortest_) SDL_Delay(static_cast<Uint32>((shortest_ - spent) * 1000));
+  }
+#endif
+  return true;
+}
+
+int WindowRun::finish() {
+  if (open_) front_->close();
+  open_ = false;
+  if (!finished_) {
+    finished_ = true;
+    if (setup_.atEnd) status_ = setup_.atEnd(status_);
+  }
+  return status_;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// One browser animation frame: one frame of the game. When the game ends the loop stops, the
+// window closes and the program exits with the run's status (the page reads it).
+void browserFrame(void* arg) {
+  auto* run = static_cast<WindowRun*>(arg);
+  if (run->frame()) return;
+  emscripten_cancel_main_loop();
+  const int status = run->finish();
+  delete run;
+  emscripten_force_exit(status);
+}
+}  // namespace
+#endif
+
+std::optional<int> runWindow(Engine& engine, const std::string& scene, const std::string& scenario,
+                             const std::string& screenshot, double after,
+                             const std::function<void(ScenarioRunner&)>& prepare,
+                             const std::function<int(int)>& atEnd) {
+  WindowRunSetup setup{scene, scenario, screenshot, after, prepare, atEnd};
+#ifdef __EMSCRIPTEN__
+  auto run = std::make_unique<WindowRun>(engine, std::move(setup));
+  if (!run->start()) return std::nullopt;
+  // Never returns: the page's animation frames call browserFrame from now on, and the caller's
+  // stack (the engine, the store) stays as it is until the program exits.
+  emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 1);
+  return std::nullopt;  // not reached
+#else
+  WindowRun run(engine, std::move(setup));
+  if (!run.start()) return std::nullopt;
+  while (run.frame()) {
+  }
+  return run.finish();
+#endif
 }
 
 }  // namespace rt
