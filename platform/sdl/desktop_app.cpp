@@ -1,3 +1,4 @@
+#ifndef __EMSCRIPTEN__  // the browser has its own (web_app.h)
 #include "platform/sdl/desktop_app.h"
 
 #include <SDL.h>
@@ -88,3 +89,4 @@ void DesktopApp::setQualityLevel(int index, bool) {
 }
 
 }  // namespace rt::desktop
+#endif

@@ -18,8 +18,13 @@
 #include "platform/core/time.h"
 #include "platform/sdl/gl.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/vehicle/vehicle.h"
 
 namespace rt::desktop {
+
+namespace {
+constexpr int64_t kMouseFinger = -2;  // the mouse on the on-screen steering
+}  // namespace
 
 Component* levelPauser(const Engine& engine) {
   for (auto& o : engine.objects()) {
@@ -75,6 +80,11 @@ bool Frontend::open(const FrontendOptions& options) {
   app_.attach(window_.sdl());
   App::use(&app_);
   if (options.sound) audio_.open(engine_.assetDir());
+#ifdef __EMSCRIPTEN__
+  // A page is played on a phone as often as not: its steering is on screen from the start.
+  fingerSeen_ = true;
+  app_.watchTilt();
+#endif
   engine_.addSystem(this);
   added_ = true;
   closed_ = false;
@@ -137,6 +147,11 @@ bool Frontend::pumpEvents() {
       case SDL_MOUSEMOTION:
         onMouse(e);
         break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+        onFinger(e.tfinger);
+        break;
       default:
         onPad(e);
         break;
@@ -182,6 +197,7 @@ void Frontend::focusLost() {
   // The button that goes up in another window never reaches this one: let go of everything now.
   controls_.releaseAll(engine_);
   if (touch_.down()) touch_.release(ui_.pointer());
+  fingers_.releaseAll(nodesForInput(), ui_, steering_);
   if (ui_.pointerHeld()) ui_.pointerUp(nodesForInput(), {-1, -1});  // off every button: no click
   if (!options_.pauseOnFocusLoss || Time::timeScale() == 0) return;
   if (Component* c = levelPauser(engine_)) {
@@ -292,11 +308,51 @@ bool Frontend::navigateKey(SDL_Keycode key, uint16_t mod, bool repeat) {
   return took;
 }
 
+void Frontend::onFinger(const SDL_TouchFingerEvent& e) {
+  // A mouse SDL reports as a finger too is already handled as the mouse.
+  if (!options_.liveInput || e.touchId == SDL_MOUSE_TOUCHID) return;
+  const Vec2 size = window_.size();
+  const Vec2 p{e.x * size.x, e.y * size.y};
+  const int64_t id = e.fingerId;
+  if (e.type == SDL_FINGERDOWN) {
+    Input::setDevice(Input::Device::Touch);
+    focus_.hide();
+    if (!fingerSeen_) {
+      fingerSeen_ = true;
+      updateSteering();  // the steering appears before the finger is placed
+    }
+    refreshOverlays();
+    if (overlays_.modal()) {
+      if (!fingers_.any()) overlays_.click(p, size);
+      return;
+    }
+    fingers_.down(id, p, nodesForInput(), ui_, steeringShown_ ? &steering_ : nullptr);
+  } else if (e.type == SDL_FINGERMOTION) {
+    fingers_.move(id, p, nodesForInput(), ui_, steering_);
+  } else {
+    fingers_.up(id, p, nodesForInput(), ui_, steering_);
+  }
+  nodesFresh_ = false;  // a press's bindings may have changed the UI
+}
+
+void Frontend::updateSteering() {
+  const std::vector<UiNode>& nodes = nodesForInput();
+  steeringShown_ =
+      options_.liveInput && fingerSeen_ && !overlays_.modal() && focusPanel(nodes).driving;
+  const int mode = std::clamp(MobileControls::mode(), 0, 2);
+  steering_.layout(window_.size(), static_cast<SteerMode>(mode));
+  if (!steeringShown_) steering_.releaseAll();
+}
+
 void Frontend::onMouse(const SDL_Event& e) {
   if (!options_.liveInput) return;
+  // A finger SDL also reports as the mouse is handled as the finger it is.
+  const Uint32 which = e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which;
+  if (which == SDL_TOUCH_MOUSEID) return;
   bool imguiWants = imgui_ && ImGui::GetIO().WantCaptureMouse;
   if (e.type == SDL_MOUSEMOTION) {
     Vec2 p{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+    if (steering_.holds(kMouseFinger)) steering_.drag(kMouseFinger, p);
     ui_.pointerMove(nodesForInput(), p);
     touch_.move(p);
     return;
@@ -309,10 +365,16 @@ void Frontend::onMouse(const SDL_Event& e) {
     focus_.hide();  // the mouse is back: the ring would only be in the way
     refreshOverlays();
     if (overlays_.click(p, window_.size())) return;
+    // The mouse turns the on-screen wheel where there is one, as a finger would.
+    if (steeringShown_ && steering_.grab(kMouseFinger, p)) return;
     bool onUi = ui_.pointerDown(nodesForInput(), p);
     nodesFresh_ = false;  // a click's bindings may have changed the UI
     if (!onUi) touch_.press(p);
   } else {
+    if (steering_.holds(kMouseFinger)) {
+      steering_.release(kMouseFinger);
+      return;
+    }
     ui_.pointerUp(nodesForInput(), p);
     nodesFresh_ = false;
     touch_.release(p);
@@ -439,13 +501,20 @@ void Frontend::beforeFrame() {
   if (modal && !wasModal_) {
     // The ad or the form takes over: the car must not keep the pedal the player was holding.
     controls_.releaseAll(engine_);
+    fingers_.releaseAll(nodesForInput(), ui_, steering_);
     if (ui_.pointerHeld()) ui_.pointerUp(nodesForInput(), {-1, -1});
     if (touch_.down()) touch_.release(ui_.pointer());
   }
   wasModal_ = modal;
   if (options_.liveInput) {
     controls_.apply();
-    touch_.apply(window_.size().y);
+    // Fingers on the game speak for the touches while any are down; the mouse otherwise.
+    if (!fingers_.apply(window_.size().y)) touch_.apply(window_.size().y);
+    updateSteering();
+#ifdef __EMSCRIPTEN__
+    if (app_.tiltKnown()) steering_.setTilt(app_.steerDegrees());
+#endif
+    steering_.apply(Time::unscaledDeltaTime());  // the last frame's real time
   }
   inspector_.applyPending();
   ui_.forgetVanished();
@@ -525,6 +594,7 @@ void Frontend::buildUi(Vec2 size) {
   painter_->paint(drawNodes_, ui_, back, Time::realtime());
   refreshOverlays();
   focus_.sync(drawNodes_);
+  if (steeringShown_) steering_.paint(back);
   if (const UiNode* f = focus_.focused(drawNodes_); f && !overlays_.modal())
     painter_->paintFocus(back, *f, Time::realtime());
   overlays_.paintBanners(back, fonts_, size);

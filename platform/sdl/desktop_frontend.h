@@ -7,6 +7,9 @@
 // called, unless time already stands still. Minimising the window sends the app to the background
 // (Engine::setAppPaused), as a phone does when the player switches away.
 //
+// Fingers (SDL's touch events) work the on-screen controls as on a phone, several at once
+// (Fingers), and the driving screen gets the on-screen steering of the chosen mode (TouchSteering).
+//
 // Over the game it draws what the simulated ad networks and the consent service show (Overlays);
 // while a full-screen ad or the consent form is up, it alone takes the input. With live input the
 // consent form waits for the player's answer.
@@ -29,6 +32,9 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/controls.h"
 #include "platform/sdl/desktop_app.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/web_app.h"
+#endif
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/inspector.h"
 #include "platform/sdl/mesh.h"
@@ -36,6 +42,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/scene_view.h"
 #include "platform/sdl/textures.h"
+#include "platform/sdl/touch.h"
 #include "platform/sdl/ui_focus.h"
 #include "platform/sdl/ui_input.h"
 #include "platform/sdl/ui_layout.h"
@@ -44,6 +51,13 @@
 #include "platform/sdl/window.h"
 
 namespace rt::desktop {
+
+// What the game asks of the platform it runs on.
+#ifdef __EMSCRIPTEN__
+using WindowApp = WebApp;
+#else
+using WindowApp = DesktopApp;
+#endif
 
 struct FrontendOptions {
   std::string title = "Roadtest";
@@ -107,7 +121,12 @@ class Frontend : public System {
 
   bool closed() const { return closed_; }
   bool helpShown() const { return help_; }
-  DesktopApp& app() { return app_; }
+  WindowApp& app() { return app_; }
+  Fingers& fingers() { return fingers_; }
+  TouchSteering& steering() { return steering_; }
+  // The on-screen steering is up: the driving screen, with live input, on a touch screen (a
+  // finger was seen, or in a browser).
+  bool steeringShown() const { return steeringShown_; }
   Inspector& inspector() { return inspector_; }
   UiInput& ui() { return ui_; }
   UiFocus& focus() { return focus_; }
@@ -126,7 +145,7 @@ class Frontend : public System {
   std::chrono::steady_clock::time_point lastDrawn_{};
   double lastDrawCost_ = 0;
   Window window_;
-  DesktopApp app_;
+  WindowApp app_;
   MeshLibrary meshes_;
   SceneCollector collector_;
   std::unique_ptr<SceneRenderer> renderer_;
@@ -138,6 +157,9 @@ class Frontend : public System {
   Inspector inspector_;
   Controls controls_;
   MouseTouch touch_;
+  Fingers fingers_;
+  TouchSteering steering_;
+  bool fingerSeen_ = false, steeringShown_ = false;
   AudioDevice audio_;
   Overlays overlays_;
   UiFocus focus_;
@@ -162,6 +184,8 @@ class Frontend : public System {
   const std::vector<UiNode>& nodesForInput();
   void onKeyDown(const SDL_KeyboardEvent& e);
   void onMouse(const SDL_Event& e);
+  void onFinger(const SDL_TouchFingerEvent& e);
+  void updateSteering();
   void onWindowEvent(const SDL_WindowEvent& e);
   void onPad(const SDL_Event& e);
   void refreshOverlays();

@@ -14,6 +14,7 @@
 #include "platform/core/time.h"
 #include "platform/sdl/desktop_frontend.h"
 #include "platform/store/prefs.h"
+#include "platform/vehicle/vehicle.h"
 #include "probe.h"
 
 namespace rt::desktop {
@@ -124,6 +125,17 @@ class WindowTest : public ::testing::Test {
       e.button.x = x;
       e.button.y = y;
     }
+    push(e);
+  }
+  // A finger at window point (x, y) of the 800 x 450 window.
+  void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / 800;
+    e.tfinger.y = y / 450;
+    e.tfinger.windowID = SDL_GetWindowID(front.window().sdl());
     push(e);
   }
   void text(const char* s) {
@@ -712,6 +724,144 @@ TEST_F(WindowTest, TheMainMenuIsWalkedByKeysWithAVisibleRing) {
   Picture help = shot("menu-help.png");
   EXPECT_TRUE(near(help.at(110, 225), help.at(690, 225), 3));
   EXPECT_TRUE(near(help.at(110, 225), {0x17, 0x1c, 0x26}, 12));
+}
+
+// Pedals 160 x 160 reference pixels (100 x 100 in the window): the gas at the bottom right, the
+// brake beside it; a button in the top left. The panel holds press areas: the driving screen.
+constexpr const char* kPedals =
+    R"(, {"name": "Canvas", "scripts": [{"class": "Canvas"}], "children": [
+    {"name": "Drive", "scripts": [{"class": "RectLayout", "anchorMin": [0, 0], "anchorMax": [1, 1]}], "children": [
+      {"name": "Go", "scripts": [
+        {"class": "RectLayout", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [0, 0], "size": [160, 160]},
+        {"class": "Button", "onClick": [{"target": "Probe", "op": "bump"}]}]},
+      {"name": "Gas", "scripts": [
+        {"class": "RectLayout", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [0, 0], "size": [160, 160]},
+        {"class": "PressArea", "onPress": [{"target": "Probe", "op": "mouseDown"}], "onRelease": [{"target": "Probe", "op": "mouseUp"}]}]},
+      {"name": "Brake", "scripts": [
+        {"class": "RectLayout", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "position": [-200, 0], "size": [160, 160]},
+        {"class": "PressArea", "onPress": [{"target": "Probe", "op": "pointerDown"}], "onRelease": [{"target": "Probe", "op": "pointerUp"}]}]}]}]})";
+
+// Gas held by one finger while another brakes, a finger that slides off its pedal keeps it, and
+// a button clicks once when its finger lifts (not again for the mouse SDL makes of the finger).
+TEST_F(WindowTest, EachFingerHoldsWhatItWentDownOnUntilItLifts) {
+  load(kPedals);
+  frame();
+  finger(SDL_FINGERDOWN, 1, 750, 400);  // gas
+  frame();
+  EXPECT_EQ(probe->boostDown, 1);
+  finger(SDL_FINGERDOWN, 2, 625, 400);  // brake, with the gas held
+  frame();
+  EXPECT_EQ(probe->down, 1);
+  EXPECT_EQ(probe->boostUp, 0);
+  finger(SDL_FINGERMOTION, 1, 400, 200);  // off the gas onto the empty screen
+  finger(SDL_FINGERUP, 2, 625, 400);
+  frame();
+  EXPECT_EQ(probe->up, 1);
+  EXPECT_EQ(probe->boostUp, 0) << "the gas let go while its finger was still down";
+  EXPECT_TRUE(Input::touches().empty()) << "a finger on a pedal is no touch of the game";
+  finger(SDL_FINGERUP, 1, 400, 200);
+  frame();
+  EXPECT_EQ(probe->boostUp, 1);
+
+  finger(SDL_FINGERDOWN, 3, 50, 50);
+  SDL_Event m{};  // what SDL adds for the same tap
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.which = SDL_TOUCH_MOUSEID;
+  m.button.button = SDL_BUTTON_LEFT;
+  m.button.x = m.button.y = 50;
+  push(m);
+  m.type = SDL_MOUSEBUTTONUP;
+  push(m);
+  finger(SDL_FINGERUP, 3, 52, 50);
+  frame();
+  EXPECT_EQ(probe->clicks, 1);
+
+  // Two fingers on the empty screen are two touches of the game, each with its own id.
+  finger(SDL_FINGERDOWN, 4, 300, 100);
+  finger(SDL_FINGERDOWN, 5, 400, 120);
+  frame();
+  ASSERT_EQ(Input::touches().size(), 2u);
+  EXPECT_NE(Input::touches()[0].id, Input::touches()[1].id);
+  EXPECT_EQ(Input::touches()[1].position, (Vec2{400, 450 - 120}));
+  finger(SDL_FINGERUP, 4, 300, 100);
+  finger(SDL_FINGERUP, 5, 400, 120);
+  front.pumpEvents();
+  front.beforeFrame();
+  ASSERT_EQ(Input::touches().size(), 2u);
+  EXPECT_EQ(Input::touches()[0].phase, Touch::Phase::Ended);
+  engine.runFrame(1.0 / 60);
+  frame();
+  EXPECT_TRUE(Input::touches().empty());
+}
+
+// The on-screen wheel appears on the driving screen once a finger is seen; a finger turns it
+// while another holds the gas, and it springs back once let go.
+TEST_F(WindowTest, TheOnScreenWheelTurnsUnderAFingerAndSpringsBack) {
+  MobileControls::setMode(2);
+  load(kPedals);
+  frame();
+  EXPECT_FALSE(front.steeringShown()) << "no finger yet: a desktop shows no steering";
+  finger(SDL_FINGERDOWN, 1, 750, 400);  // gas
+  frame();
+  ASSERT_TRUE(front.steeringShown());
+  const Vec2 c = front.steering().wheelCentre();
+  finger(SDL_FINGERDOWN, 2, c.x, c.y - 50);    // the top of the wheel...
+  finger(SDL_FINGERMOTION, 2, c.x + 50, c.y);  // ...a quarter turn to the right
+  frame();
+  EXPECT_NEAR(Input::axis("wheel"), 90 / TouchSteering::kWheelTurn, 0.01);
+  EXPECT_EQ(probe->boostUp, 0);
+  const Picture turned = shot("wheel_turned.png");
+  finger(SDL_FINGERUP, 2, c.x + 50, c.y);
+  frame();
+  finger(SDL_FINGERUP, 1, 750, 400);
+  for (int i = 0; i < 60 && Input::axis("wheel") != 0; ++i) frame();
+  EXPECT_EQ(Input::axis("wheel"), 0) << "the wheel did not spring back";
+  // Drawn: the wheel's dark face over the #204060 background, between two spokes.
+  EXPECT_LT(turned.at(static_cast<int>(c.x) + 21, static_cast<int>(c.y) + 21).b, 80);
+}
+
+// Each steering mode's on-screen control, finger by finger.
+TEST(TouchSteering, EachModeSteersWithItsOwnControl) {
+  TouchSteering s;
+  s.layout({1280, 720}, SteerMode::TouchButtons);
+  const ScreenRect l = s.leftArrow(), r = s.rightArrow();
+  const Vec2 lp{l.x + 10, l.y + 10}, rp{r.x + 10, r.y + 10};
+  EXPECT_TRUE(s.grab(1, rp));
+  EXPECT_EQ(s.buttonsAxis(), 1);
+  EXPECT_TRUE(s.grab(2, lp));
+  EXPECT_EQ(s.buttonsAxis(), 0) << "both arrows held cancel out";
+  s.release(1);
+  EXPECT_EQ(s.buttonsAxis(), -1);
+  EXPECT_FALSE(s.grab(3, {640, 100})) << "away from the arrows";
+  s.releaseAll();
+
+  s.layout({1280, 720}, SteerMode::Wheel);
+  const Vec2 c = s.wheelCentre();
+  ASSERT_TRUE(s.grab(1, {c.x - 60, c.y}));
+  EXPECT_FALSE(s.grab(2, {c.x, c.y + 60})) << "one hand on the wheel";
+  // Round past the back: the turn goes on and stops at full lock.
+  for (Vec2 p :
+       {Vec2{c.x, c.y - 60}, Vec2{c.x + 60, c.y}, Vec2{c.x, c.y + 60}, Vec2{c.x - 60, c.y}})
+    s.drag(1, p);
+  EXPECT_EQ(s.wheelDegrees(), TouchSteering::kWheelTurn);
+  s.drag(1, {c.x + 2, c.y + 1});  // at the hub: held as it is
+  EXPECT_EQ(s.wheelDegrees(), TouchSteering::kWheelTurn);
+  s.apply(0.1f);
+  EXPECT_EQ(Input::axis("wheel"), 1);
+  s.release(1);
+  s.apply(0.1f);
+  EXPECT_GT(Input::axis("wheel"), 0);
+  EXPECT_LT(Input::axis("wheel"), 1);
+
+  s.layout({1280, 720}, SteerMode::Tilt);
+  EXPECT_FALSE(s.grab(1, c)) << "tilt has nothing on screen to hold";
+  s.setTilt(15);
+  s.apply(0);
+  EXPECT_FLOAT_EQ(Input::axis("tilt"), 15 / TouchSteering::kTiltFullLock);
+  s.setTilt(-90);
+  s.apply(0);
+  EXPECT_EQ(Input::axis("tilt"), -1);
+  Input::reset();
 }
 
 }  // namespace
