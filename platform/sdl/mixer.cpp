@@ -97,7 +97,11 @@ std::shared_future<Mixer::Samples> Mixer::request(const AudioClip& clip) {
     return std::make_shared<const std::vector<float>>(load(clip, rate, dir));
   };
   // Short effects are made at once: a click must sound on the frame it was asked for.
-  bool aside = clip.length > kMadeAsideAbove;
+#ifdef __EMSCRIPTEN__
+  const bool aside = false;  // the browser build has no threads: everything is made at once
+#else
+  const bool aside = clip.length > kMadeAsideAbove;
+#endif
   std::shared_future<Samples> f =
       std::async(aside ? std::launch::async : std::launch::deferred, make).share();
   if (!aside) f.wait();

@@ -7,6 +7,9 @@
 // Threads: play/pause/stop/update come from the main thread, render() from the audio device's;
 // one mutex guards the voices. Long clips (the music) are made on a worker the first time they
 // play, so the frame does not stall; the voice starts as soon as its samples are ready.
+// In the browser there are no threads: SDL calls render() from the page's audio callback on the
+// main thread, between frames, the mutex has nobody to wait for, and long clips are made at once
+// on the frame that first plays them.
 #pragma once
 
 #include <filesystem>
