@@ -14,10 +14,9 @@ namespace rt::desktop {
 
 namespace {
 // The layout's reference window, as the scenes' canvases are drawn for.
-constexpr Vec2 kReference{1280, 720};
-constexpr float kPi = 3.14159265f;
+constexpr Vec2 kSteerReference{1280, 720};
 
-float wrapDegrees(float d) {
+float wrapTurn(float d) {
   while (d > 180) d -= 360;
   while (d < -180) d += 360;
   return d;
@@ -32,7 +31,7 @@ float TouchSteering::angleAt(Vec2 c, Vec2 p) {
 void TouchSteering::layout(Vec2 size, SteerMode mode) {
   if (mode != mode_) releaseAll();
   mode_ = mode;
-  const float k = canvasScale(kReference, size);
+  const float k = canvasScale(kSteerReference, size);
   // Bottom left, clear of the view button in the corner and of the speed dial in the middle.
   centre_ = {260 * k, size.y - 150 * k};
   left_ = {150 * k, size.y - 180 * k, 120 * k, 130 * k};
@@ -69,7 +68,7 @@ void TouchSteering::drag(int64_t finger, Vec2 p) {
   if (dx * dx + dy * dy < 100) return;
   const float now = angleAt(centre_, p);
   // Turned through the change since the last move, so a drag round past the back keeps going.
-  wheel_ = std::clamp(grabTurn_ + wrapDegrees(now - grabAngle_), -kWheelTurn, kWheelTurn);
+  wheel_ = std::clamp(grabTurn_ + wrapTurn(now - grabAngle_), -kWheelTurn, kWheelTurn);
   grabTurn_ = wheel_;
   grabAngle_ = now;
 }

@@ -10,6 +10,9 @@
 #include "platform/core/log.h"
 #include "platform/core/value.h"
 
+// EM_ASM names its arguments $0, $1...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
 namespace rt::desktop {
 
 bool WebApp::openUrl(std::string_view url) {

@@ -49,8 +49,10 @@ namespace {
 // one: about a tenth of the frame's CPU time on a two-core machine. Freed memory up to this much
 // stays with the process for reuse instead. (Setting the trim threshold freezes the threshold for
 // serving a block from its own mapping too, which then stays at its default 128 KB unless set.)
+#ifdef __GLIBC__
 constexpr int kKeepFreedBytes = 64 << 20;
 constexpr int kOwnMappingAbove = 4 << 20;
+#endif
 
 void keepFreedMemory() {
 #ifdef __GLIBC__
