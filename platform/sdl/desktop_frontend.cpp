@@ -573,7 +573,7 @@ void Frontend::render() {
   // The page waits for this before it calls the game started.
   if (!readySignalled_)
     EM_ASM({
-      if (typeof window != = 'undefined') window.roadtestReady = true;
+      if (typeof window != 'undefined') window.roadtestReady = true;
     });
   readySignalled_ = true;
 #endif

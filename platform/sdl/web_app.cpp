@@ -23,20 +23,14 @@ bool WebApp::openUrl(std::string_view url) {
     Log::error("refused to open " + Value(url).toString() + ": only http and https addresses");
     return false;
   }
-  const int opened = EM_ASM_INT(
-      {
-        var w = window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer');
-        return w == = null ? 0 : 1;
-      },
-      checked->c_str());
-  // With noopener the browser hands back no window even when the tab opened.
-  (void)opened;
+  // (With noopener the browser hands back no window even when the tab opened: nothing to check.)
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, checked->c_str());
   return true;
 }
 
 Reachability WebApp::reachability() const {
   const int online =
-      EM_ASM_INT({ return (typeof navigator == = 'undefined' || navigator.onLine) ? 1 : 0; });
+      EM_ASM_INT({ return (typeof navigator == 'undefined' || navigator.onLine) ? 1 : 0; });
   return online ? Reachability::ViaLocalArea : Reachability::NotReachable;
 }
 
@@ -54,8 +48,8 @@ void WebApp::setOrientation(double beta, double gamma, int screenAngle) {
 namespace {
 EM_BOOL onOrientation(int, const EmscriptenDeviceOrientationEvent* e, void* user) {
   const int angle = EM_ASM_INT({
-    if (typeof screen != = 'undefined' && screen.orientation) return screen.orientation.angle | 0;
-    return (typeof window != = 'undefined' && window.orientation) ? window.orientation | 0 : 0;
+    if (typeof screen != 'undefined' && screen.orientation) return screen.orientation.angle | 0;
+    return (typeof window != 'undefined' && window.orientation) ? window.orientation | 0 : 0;
   });
   static_cast<WebApp*>(user)->setOrientation(e->beta, e->gamma, angle);
   return EM_FALSE;
