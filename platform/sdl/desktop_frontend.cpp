@@ -336,9 +336,13 @@ void Frontend::onFinger(const SDL_TouchFingerEvent& e) {
 }
 
 void Frontend::updateSteering() {
+  // Nothing to lay out (or pay for) until a finger has been seen.
+  if (!options_.liveInput || !fingerSeen_) {
+    steeringShown_ = false;
+    return;
+  }
   const std::vector<UiNode>& nodes = nodesForInput();
-  steeringShown_ =
-      options_.liveInput && fingerSeen_ && !overlays_.modal() && focusPanel(nodes).driving;
+  steeringShown_ = !overlays_.modal() && focusPanel(nodes).driving;
   const int mode = std::clamp(MobileControls::mode(), 0, 2);
   steering_.layout(window_.size(), static_cast<SteerMode>(mode));
   if (!steeringShown_) steering_.releaseAll();
