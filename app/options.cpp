@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/number_text.h"
+
 namespace roadtest {
 
 const char* usageText() {
@@ -40,9 +42,7 @@ namespace {
 
 // The whole text must be the number: "abc", "1.5x" and "" are errors, never 0 or 1.5.
 bool fullNumber(std::string_view text, double& out) {
-  const char* end = text.data() + text.size();
-  auto [stop, ec] = std::from_chars(text.data(), end, out, std::chars_format::general);
-  return !text.empty() && ec == std::errc() && stop == end && std::isfinite(out);
+  return rt::parseNumber(text, out) && std::isfinite(out);
 }
 
 bool fullInt(std::string_view text, int& out) {

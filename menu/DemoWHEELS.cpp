@@ -1,22 +1,20 @@
 #include "menu/DemoWHEELS.h"
 
 #include <cassert>
-#include <charconv>
 #include <string>
 
 #include "ads/AdsHandler.h"
 #include "data/GamePlayDataManager.h"
 #include "data/PrefKeys.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/store/prefs.h"
 
 namespace {
 
 // Shortest form that reads back the same: 12.5 as "12.5", 10 as "10".
 std::string chanceText(float chance) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, chance);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+  return rt::shortestText(chance);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/core/app.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/http/http.h"
 
 namespace {
@@ -17,9 +18,7 @@ bool readDecimal(std::string_view text, float& out) {
   if (first == std::string_view::npos) return false;
   text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
   float value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-  if (ec != std::errc() || stop != end || !std::isfinite(value)) return false;
+  if (!rt::parseNumber(text, value) || !std::isfinite(value)) return false;
   out = value;
   return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/core/scene_data.h"
 #include "platform/core/time.h"
 #include "platform/store/prefs.h"
@@ -298,9 +299,7 @@ struct ScenarioRunner::Impl {
   // The whole text must be the number: "1.5x", "abc" and "" are errors, not 1.5 or 0.
   bool number(const std::string& text, double& out, std::string& err, const char* what) {
     double v = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
-    if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(v))
+    if (!rt::parseNumber(text, v) || !std::isfinite(v))
       return badArg(err, "\"" + text + "\" is not " + what);
     out = v;
     return true;

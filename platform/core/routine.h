@@ -10,7 +10,20 @@
 // routine phase. The body runs at once up to its first wait when started.
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ before 15 (the browser build's) has coroutines only under std::experimental; clang finds
+// them by their standard names once they are named in std.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <functional>
 #include <string>
