@@ -2,7 +2,8 @@
 // network, the consent service) that answer on a thread of their own the way real ones do.
 // What is scheduled waits for the next advanceTo(), which releases it, moves the clock, and waits
 // until everything that has fallen due has run: callbacks never run while the main thread is in
-// the middle of a frame, and a frame sees the answers that were due by its time.
+// the middle of a frame, and a frame sees the answers that were due by its time. The browser build
+// has no threads: there advanceTo() runs what is due itself (timed_worker_web.cpp).
 #pragma once
 
 #include <condition_variable>
