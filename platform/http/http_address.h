@@ -23,4 +23,16 @@ struct HttpTarget {
 // they are checked against settings.localFiles, so no spelling of a path can leave that folder.
 HttpTarget resolveHttpTarget(std::string_view address, const HttpSettings& settings);
 
+// The parts of the check, for its two backends: an address with a scheme is read by libcurl's
+// parser on the desktop (http_address_curl.cpp) and by the game's own, readSchemeAddress, in the
+// browser; both hand file addresses to localFileTarget.
+HttpTarget addressWithScheme(std::string_view address, const HttpSettings& settings);
+// The game's own reading of an address with a scheme, without libcurl: http and https addresses
+// with a host are fetched as written (the scheme in lower case), file addresses on no host or
+// "localhost" are local files (their path percent-decoded, query and fragment dropped); spaces
+// and control characters, anywhere, make an address invalid.
+HttpTarget readSchemeAddress(std::string_view address, const HttpSettings& settings);
+HttpTarget localFileTarget(const std::filesystem::path& path, const HttpSettings& settings);
+HttpTarget refusedTarget(std::string reason);
+
 }  // namespace rt
