@@ -16,6 +16,7 @@ std::string env(const char* name) {
   return v ? v : "";
 }
 
+#ifndef __EMSCRIPTEN__
 std::filesystem::path homeDir() {
   std::string home = env("HOME");
   if (!home.empty()) return home;
@@ -23,6 +24,7 @@ std::filesystem::path homeDir() {
   std::error_code ec;
   return std::filesystem::temp_directory_path(ec);
 }
+#endif
 
 }  // namespace
 
@@ -32,10 +34,16 @@ std::filesystem::path dataDir(const std::string& optionValue) {
     dir = optionValue;
   } else if (std::string v = env("ROADTEST_DATA_DIR"); !v.empty()) {
     dir = v;
+#ifdef __EMSCRIPTEN__
+  } else {
+    // The page mounts the browser's storage here before the game starts.
+    dir = "/data";
+#else
   } else if (std::filesystem::path xdg = env("XDG_DATA_HOME"); xdg.is_absolute()) {
     dir = xdg / "roadtest";
   } else {
     dir = homeDir() / ".local" / "share" / "roadtest";
+#endif
   }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

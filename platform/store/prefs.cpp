@@ -1,5 +1,9 @@
 #include "platform/store/prefs.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "platform/core/systems.h"
 
 namespace rt {
@@ -92,7 +96,22 @@ PrefStore& Prefs::store() {
   return g_current ? *g_current : builtinStore();
 }
 
-// Each frame's writes reach storage as one transaction, at the end of the frame.
-static const FrameEndHook commitAtFrameEnd("store commit", [] { Prefs::commit(); });
+// Each frame's writes reach storage as one transaction, at the end of the frame. In the browser
+// the files live in memory: a frame that committed has the page copy them to the browser's
+// storage (the page's roadtestSyncData, which a page without persistent storage leaves out).
+static const FrameEndHook commitAtFrameEnd("store commit", [] {
+#ifdef __EMSCRIPTEN__
+  const bool wrote = Prefs::store().pendingWrites() > 0;
+  Prefs::commit();
+  if (wrote) {
+    EM_ASM({
+      if (typeof Module != = 'undefined' && Module['roadtestSyncData'])
+        Module['roadtestSyncData']();
+    });
+  }
+#else
+  Prefs::commit();
+#endif
+});
 
 }  // namespace rt

@@ -24,6 +24,16 @@ constexpr int kApplicationId = 0x52545046;  // "RTPF", set in the file header of
 constexpr int kSchemaVersion = 1;
 constexpr int kOpenBusyTimeoutMs = 2000;  // another instance mid-commit at startup: wait for it
 constexpr int kFrameBusyTimeoutMs = 20;  // per frame: don't stall; a busy commit retries next frame
+// The browser build's files live in memory and reach the browser's storage as a whole, copied
+// after the frame's commit (IDBFS): no shared memory for a WAL there, and no crash can come
+// between a transaction's writes, so its journal is kept in memory.
+#ifdef __EMSCRIPTEN__
+#define ROADTEST_JOURNAL_MODE "MEMORY"
+constexpr const char* kJournalModeName = "memory";
+#else
+#define ROADTEST_JOURNAL_MODE "WAL"
+constexpr const char* kJournalModeName = "wal";
+#endif
 constexpr int kWalCheckpointPages = 32;  // about 128 KiB of WAL before it is folded back
 constexpr int kWalSizeLimitBytes = 128 * 1024;
 
@@ -215,15 +225,15 @@ bool SqliteStore::checkFile(bool& corrupt, std::string& reason) {
     }
   }
   {
-    Stmt st(db_, "PRAGMA journal_mode=WAL");
+    Stmt st(db_, "PRAGMA journal_mode=" ROADTEST_JOURNAL_MODE);
     int rc = st.step();
-    if (rc != SQLITE_ROW) return fail(rc, "setting WAL mode");
+    if (rc != SQLITE_ROW) return fail(rc, "setting the journal mode");
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
     std::string mode = text ? text : "";
-    if (mode != "wal") {
+    if (mode != kJournalModeName) {
       // Still crash-safe with a rollback journal; only slower.
-      Log::error("prefs: " + quoted(file_) + " could not use WAL mode (journal_mode is " + mode +
-                 ")");
+      Log::error("prefs: " + quoted(file_) +
+                 " could not use " ROADTEST_JOURNAL_MODE " mode (journal_mode is " + mode + ")");
     }
   }
   int rc = exec(db_, opts_.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
