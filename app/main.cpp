@@ -19,6 +19,10 @@
 #include "platform/store/sqlite_store.h"
 #include "start_timing.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #ifdef ROADTEST_HAS_FRONTEND
 #include "front_end.h"
 #include "platform/sdl/frontend.h"
@@ -27,6 +31,10 @@
 namespace {
 
 bool haveDisplay() {
+#ifdef __EMSCRIPTEN__
+  // A page has its canvas; node has none.
+  return EM_ASM_INT({ return typeof document != = 'undefined' ? 1 : 0; }) != 0;
+#endif
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (d && *d) || (w && *w);
@@ -134,6 +142,12 @@ int main(int argc, char** argv) {
     if (!window) status = runHeadless(engine, o);
   }
   store->commit();
+#ifdef __EMSCRIPTEN__
+  // The last commit reaches the browser's storage too (see app/web/pre.js).
+  EM_ASM({
+    if (Module['roadtestSyncData']) Module['roadtestSyncData']();
+  });
+#endif
   rt::Prefs::use(nullptr);
   rt::Log::setFile({});
   return status;

@@ -28,6 +28,10 @@ void StartTiming::draw() {
 
 int sharedLibrariesLoaded() {
   int count = 0;
+#ifdef __EMSCRIPTEN__
+  // One module, linked whole: the browser build loads no shared library.
+  return count;
+#endif
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
         if (info->dlpi_name && info->dlpi_name[0]) ++*static_cast<int*>(data);

@@ -1,0 +1,14 @@
+// The front end linked into the executable (the browser build, which opens no modules): the same
+// table the desktop's module hands out, always there.
+#include "front_end.h"
+
+#include "platform/sdl/frontend.h"
+
+namespace roadtest {
+
+const rt::FrontEndModule* frontEnd() {
+  static const rt::FrontEndModule table{rt::FrontEndModule::kVersion, &rt::runWindow};
+  return &table;
+}
+
+}  // namespace roadtest
