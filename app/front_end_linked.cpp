@@ -7,7 +7,13 @@
 namespace roadtest {
 
 const rt::FrontEndModule* frontEnd() {
-  static const rt::FrontEndModule table{rt::FrontEndModule::kVersion, &rt::runWindow};
+  static const rt::FrontEndModule table{
+      rt::FrontEndModule::kVersion,
+      [](rt::Engine& engine, const std::string& scene, const std::string& scenario,
+         const std::string& screenshot, double after,
+         const std::function<void(rt::ScenarioRunner&)>& prepare) {
+        return rt::runWindow(engine, scene, scenario, screenshot, after, prepare);
+      }};
   return &table;
 }
 

@@ -43,7 +43,10 @@ bool haveDisplay() {
 // The examiner's runs of --examine, or of the headless game started without a scene.
 int examine(rt::Engine& engine, const std::string& what, const std::string& breakRule, bool window,
             const roadtest::Options& o) {
-  exam::ExamSession session(engine, std::cout);
+  // On the heap: in a page the window's frames run after this function has been left (its stack
+  // is given back), and the session must live on under them. The desktop frees it on return.
+  auto owned = std::make_unique<exam::ExamSession>(engine, std::cout);
+  exam::ExamSession& session = *owned;
   std::string error;
   bool planned = o.novice ? session.planNovice(what, o.seed, o.runs, error)
                           : session.plan(what, breakRule, error);
