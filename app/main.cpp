@@ -33,7 +33,7 @@ namespace {
 bool haveDisplay() {
 #ifdef __EMSCRIPTEN__
   // A page has its canvas; node has none.
-  return EM_ASM_INT({ return typeof document != = 'undefined' ? 1 : 0; }) != 0;
+  return EM_ASM_INT({ return typeof document != 'undefined' ? 1 : 0; }) != 0;
 #endif
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");

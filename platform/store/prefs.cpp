@@ -105,8 +105,7 @@ static const FrameEndHook commitAtFrameEnd("store commit", [] {
   Prefs::commit();
   if (wrote) {
     EM_ASM({
-      if (typeof Module != = 'undefined' && Module['roadtestSyncData'])
-        Module['roadtestSyncData']();
+      if (typeof Module != 'undefined' && Module['roadtestSyncData']) Module['roadtestSyncData']();
     });
   }
 #else
