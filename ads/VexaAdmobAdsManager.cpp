@@ -46,7 +46,7 @@ void VexaAdmobAdsManager::start() {
 
 void VexaAdmobAdsManager::InitAdmob() {
   Admob_LogHelper::LogSender(AdmobEvents::Initializing);
-  AdNetworks::primary().initialize([h = self(), main = std::this_thread::get_id()](
+  AdNetworks::primary().initialize([h = self(), main = rt::callingThread()](
                                        const rt::ads::AdapterStatusMap& adapters) {
     onMainThread(main, h, [adapters](VexaAdmobAdsManager& m) { m.onPrimaryInitialized(adapters); });
   });

@@ -29,6 +29,7 @@
 #include "platform/ads/atomic_shared.h"
 #include "platform/ads/fallback_ad_network.h"
 #include "platform/ads/primary_ad_network.h"
+#include "platform/core/timed_worker.h"
 
 class VexaAdmobAdsManager;
 
@@ -213,8 +214,7 @@ class VexaAdmobAdsManager : public AdsHandler,
   template <class Work>
   static void onMainThread(std::thread::id mainThread, rt::Handle<VexaAdmobAdsManager> manager,
                            Work work) {
-    if (std::this_thread::get_id() != mainThread)
-      return queued(std::move(manager), std::move(work));
+    if (rt::callingThread() != mainThread) return queued(std::move(manager), std::move(work));
     if (VexaAdmobAdsManager* m = manager.get()) work(*m);
   }
   // Calls the stored reward callback, if one is stored. Main thread.

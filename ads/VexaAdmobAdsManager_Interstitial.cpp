@@ -23,9 +23,8 @@ void VexaAdmobAdsManager::LoadInterstitialAd() {
     iAdStatus = AdsLoadingStatus::Loading;
     AdNetworks::primary().loadInterstitial(
         ids().Intersitial, request,
-        [h = self(), main = std::this_thread::get_id()](
-            std::shared_ptr<rt::ads::InterstitialAd> ad,
-            const std::optional<rt::ads::AdError>& error) {
+        [h = self(), main = rt::callingThread()](std::shared_ptr<rt::ads::InterstitialAd> ad,
+                                                 const std::optional<rt::ads::AdError>& error) {
           onMainThread(main, h,
                        [ad, error](VexaAdmobAdsManager& m) { m.onInterstitialLoaded(ad, error); });
         });

@@ -38,8 +38,8 @@ void VexaAdmobAdsManager::LoadRewardedVideo() {
     rAdStatus = AdsLoadingStatus::Loading;
     AdNetworks::primary().loadRewarded(
         ids().RewardedVideo, request,
-        [h = self(), main = std::this_thread::get_id()](
-            std::shared_ptr<rt::ads::RewardedAd> ad, const std::optional<rt::ads::AdError>& error) {
+        [h = self(), main = rt::callingThread()](std::shared_ptr<rt::ads::RewardedAd> ad,
+                                                 const std::optional<rt::ads::AdError>& error) {
           onMainThread(main, h,
                        [ad, error](VexaAdmobAdsManager& m) { m.onRewardedLoaded(ad, error); });
         });
@@ -148,9 +148,8 @@ void VexaAdmobAdsManager::LoadRewardedInterstitial() {
   riAdStatus = AdsLoadingStatus::Loading;
   AdNetworks::primary().loadRewardedInterstitial(
       ids().RewardedInt, request,
-      [h = self(), main = std::this_thread::get_id()](
-          std::shared_ptr<rt::ads::RewardedInterstitialAd> ad,
-          const std::optional<rt::ads::AdError>& error) {
+      [h = self(), main = rt::callingThread()](std::shared_ptr<rt::ads::RewardedInterstitialAd> ad,
+                                               const std::optional<rt::ads::AdError>& error) {
         onMainThread(main, h, [ad, error](VexaAdmobAdsManager& m) {
           m.onRewardedInterstitialLoaded(ad, error);
         });
@@ -216,7 +215,7 @@ void VexaAdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate _delegat
   Admob_LogHelper::LogSender(AdmobEvents::ShowRewardedInterstitialAd_H_ECPM);
   auto ad = rewardedInterstitialAd.load();
   if (!ad || !rewardedInterstitialHighECPMLoaded) return;
-  ad->show([h = self(), main = std::this_thread::get_id()](const rt::ads::Reward& reward) {
+  ad->show([h = self(), main = rt::callingThread()](const rt::ads::Reward& reward) {
     onMainThread(main, h, [reward](VexaAdmobAdsManager& m) { m.userEarnedRewardCallback(reward); });
   });
 }

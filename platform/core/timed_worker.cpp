@@ -11,6 +11,10 @@ namespace {
 constexpr auto kDeliveryWarning = std::chrono::seconds(2);
 }
 
+std::thread::id callingThread() {
+  return std::this_thread::get_id();
+}
+
 TimedWorker::TimedWorker(std::string who) : who_(std::move(who)) {
   worker_ = std::thread([this] { run(); });
 }

@@ -17,6 +17,12 @@
 
 namespace rt {
 
+// The thread the calling code runs on, as the services' callers see it: std::this_thread's, except
+// in the browser build while a timed worker's callbacks run (on the main thread there), which
+// count as a thread of their own (std::thread::id()). Code that answers at once on the main thread
+// and queues an answer from any other thread so queues them there as it does on the desktop.
+std::thread::id callingThread();
+
 class TimedWorker {
  public:
   // `who` names the service in the warning about callbacks that do not return.

@@ -8,6 +8,14 @@
 
 namespace rt {
 
+namespace {
+bool gInCallback = false;  // one thread: no need for thread_local
+}
+
+std::thread::id callingThread() {
+  return gInCallback ? std::thread::id() : std::this_thread::get_id();
+}
+
 TimedWorker::TimedWorker(std::string who) : who_(std::move(who)) {}
 
 TimedWorker::~TimedWorker() {
@@ -32,8 +40,11 @@ void TimedWorker::advanceTo(double seconds) {
     due_.erase(it);
     // Off the lock, as on the worker thread: the callback takes it to touch the service.
     lock.unlock();
+    const bool outer = gInCallback;
+    gInCallback = true;
     fn();
     fn = nullptr;
+    gInCallback = outer;
     lock.lock();
   }
   busy_ = false;
