@@ -2,6 +2,7 @@
 // otherwise, or with --headless, runs the same game without drawing.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -111,8 +112,19 @@ int main(int argc, char** argv) {
   rt::Log::setStderrLevel(o.quiet ? rt::LogLevel::Error : rt::LogLevel::Debug);
   auto dir = rt::dataDir(o.dataDir);
   if (!o.freshStore) rt::Log::setFile(dir / "roadtest.log");
+#ifdef __EMSCRIPTEN__
+  // A page keeps its store in the browser: --fresh-store empties it, and what the run commits is
+  // kept, so that the next load of the page finds it.
+  if (o.freshStore) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+      std::filesystem::remove(dir / (std::string("prefs.db") + suffix), ec);
+  }
+  std::unique_ptr<rt::PrefStore> store = rt::openSqliteStore(dir / "prefs.db");
+#else
   std::unique_ptr<rt::PrefStore> store =
       o.freshStore ? rt::makeMemoryStore() : rt::openSqliteStore(dir / "prefs.db");
+#endif
   rt::Prefs::use(store.get());
 
   int status = 0;

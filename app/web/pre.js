@@ -31,14 +31,20 @@ Module['preRun'].push(function () {
       syncing = false;
       if (err) console.error('roadtest: the game could not be saved: ' + err);
       if (again) { again = false; Module['roadtestSyncData'](); return; }
-      if (Module['roadtestExitCode'] !== undefined) window['roadtestExit'] = Module['roadtestExitCode'];
+      if (Module['roadtestExitCode'] !== undefined) tellExit(Module['roadtestExitCode']);
     });
   };
   Module['roadtestSyncing'] = function () { return syncing; };
 });
-// The exit code is told once what the game committed is saved.
+// The exit code is told once what the game committed is saved: to the page's own onExit where it
+// has one, else as window.roadtestExit.
+var pageOnExit = Module['onExit'];
+function tellExit(code) {
+  if (pageOnExit) pageOnExit(code);
+  else window['roadtestExit'] = code;
+}
 Module['onExit'] = function (code) {
   if (typeof window === 'undefined') return;
   Module['roadtestExitCode'] = code;
-  if (!(Module['roadtestSyncing'] && Module['roadtestSyncing']())) window['roadtestExit'] = code;
+  if (!(Module['roadtestSyncing'] && Module['roadtestSyncing']())) tellExit(code);
 };

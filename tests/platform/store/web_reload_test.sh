@@ -3,7 +3,7 @@
 # /data on a host folder (NODEFS), as a page keeps it in the browser's storage. The first run
 # starts the game anew and the examiner drives level 0 to the end, which pays its cash; the second
 # starts anew on the same folder and finds the cash stored. The same check on an empty folder must
-# fail, or it shows nothing.
+# fail, or it shows nothing; and once more on the first folder with --fresh-store, which empties it.
 #   web_reload_test.sh path/to/roadtest.js   (from the repository's root)
 set -euo pipefail
 game="$1"
@@ -28,4 +28,9 @@ if ROADTEST_NODE_DATA="$work/empty" node "$game" --headless --quiet --scenario /
   echo "a store that never had the cash passed the check"
   exit 1
 fi
-echo "kept across runs: Cash 100"
+if ROADTEST_NODE_DATA="$work/data" node "$game" --headless --quiet --fresh-store \
+     --scenario /data/kept.scn >/dev/null 2>&1; then
+  echo "--fresh-store left the stored cash in place"
+  exit 1
+fi
+echo "kept across runs: Cash 100; emptied by --fresh-store"
