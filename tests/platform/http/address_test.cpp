@@ -11,17 +11,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Kind = rt::HttpTarget::Kind;
-
-struct Case {
-  std::string address;
-  Kind kind;
-  std::string url;        // Network: what is fetched (empty: not compared with libcurl's spelling)
-  bool asLibcurl = true;  // false: the game's reading is the stricter one on purpose
-};
-
 TEST(HttpAddress, TheGamesReadingAgreesWithLibcurls) {
+  namespace fs = std::filesystem;
+  using Kind = rt::HttpTarget::Kind;
+  struct Case {
+    std::string address;
+    Kind kind;
+    std::string url;  // Network: what is fetched (empty: not compared with libcurl's spelling)
+    bool asLibcurl = true;  // false: the game's reading is the stricter one on purpose
+  };
   const fs::path root = fs::temp_directory_path() / "roadtest_address_test";
   fs::remove_all(root);
   fs::create_directories(root / "promo" / "sub dir");
