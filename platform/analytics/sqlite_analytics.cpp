@@ -75,7 +75,13 @@ bool SqliteAnalytics::setUp(const std::filesystem::path& file, std::string& erro
   int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // In the browser build the files live in memory and are copied to the browser's storage
+    // between frames: no journal file appears and goes there while a copy runs.
+#ifdef __EMSCRIPTEN__
+    if (!file.empty()) sqlite3_exec(db_, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+#else
     if (!file.empty()) sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+#endif
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
   }
