@@ -59,7 +59,10 @@ int examine(rt::Engine& engine, const std::string& what, const std::string& brea
   if (window) {
     std::string first = session.beginInWindow();
     if (first.empty()) return session.status();
-    if (roadtest::frontEnd()->runWindow(engine, first, "", o.screenshot, o.after, {}))
+    // In a page the window outlives this call and ends the program itself: the examiner's
+    // verdict is its exit status there too.
+    if (roadtest::frontEnd()->runWindow(engine, first, "", o.screenshot, o.after, {},
+                                        [&session](int) { return session.status(); }))
       return session.status();
     // No window after all (nothing was played yet): the same runs, headless.
   }
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
       // A display that cannot open a window (no OpenGL 3.3, a dead X server): the headless game.
       std::optional<int> shown = roadtest::frontEnd()->runWindow(
           engine, o.scene, o.scenario, o.screenshot, o.after,
-          [&engine](rt::ScenarioRunner& r) { exam::addExamineCommand(r, engine); });
+          [&engine](rt::ScenarioRunner& r) { exam::addExamineCommand(r, engine); }, {});
       if (shown)
         status = *shown;
       else

@@ -74,11 +74,12 @@ std::optional<int> runWindow(Engine& engine, const std::string& scene, const std
 // kFrontEndEntry, returns this table; the game checks the version before it calls anything. (The
 // browser build links the window into the game and calls runWindow itself.)
 struct FrontEndModule {
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   int version = kVersion;
   std::optional<int> (*runWindow)(Engine&, const std::string& scene, const std::string& scenario,
                                   const std::string& screenshot, double after,
-                                  const std::function<void(ScenarioRunner&)>& prepare) = nullptr;
+                                  const std::function<void(ScenarioRunner&)>& prepare,
+                                  const std::function<int(int)>& atEnd) = nullptr;
 };
 inline constexpr const char* kFrontEndEntry = "roadtest_front_end";
 

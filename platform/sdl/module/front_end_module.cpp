@@ -7,8 +7,9 @@ extern "C" __attribute__((visibility("default"))) const rt::FrontEndModule* road
       rt::FrontEndModule::kVersion,
       [](rt::Engine& engine, const std::string& scene, const std::string& scenario,
          const std::string& screenshot, double after,
-         const std::function<void(rt::ScenarioRunner&)>& prepare) {
-        return rt::runWindow(engine, scene, scenario, screenshot, after, prepare);
+         const std::function<void(rt::ScenarioRunner&)>& prepare,
+         const std::function<int(int)>& atEnd) {
+        return rt::runWindow(engine, scene, scenario, screenshot, after, prepare, atEnd);
       }};
   return &table;
 }
