@@ -146,12 +146,36 @@ void LevelMap::orderChain() {
   }
 }
 
+// The examiner asks this of the links ahead of the car on every step. Which volumes lie under
+// which object changes only when an object changes parents, so the search over the chain is kept
+// until then; a volume or a next object gone since is looked at on every call, as the search does.
 std::vector<const ChainLink*> LevelMap::following(const ChainLink& link) const {
   std::vector<const ChainLink*> out;
   const rt::GameObject* next = link.next.get();
   if (!next) return out;
-  for (const auto& other : chain)
-    if (&other != &link && other.volume && other.volume->isWithin(next)) out.push_back(&other);
+  const bool inChain =
+      !chain.empty() && &link >= chain.data() && &link < chain.data() + chain.size();
+  if (!inChain) {
+    for (const auto& other : chain)
+      if (&other != &link && other.volume && other.volume->isWithin(next)) out.push_back(&other);
+    return out;
+  }
+  if (followersHierarchy_ != rt::GameObject::hierarchyVersion() ||
+      followersChain_ != chain.data() || followers_.size() != chain.size()) {
+    followers_.assign(chain.size(), Followers{});
+    followersHierarchy_ = rt::GameObject::hierarchyVersion();
+    followersChain_ = chain.data();
+  }
+  Followers& known = followers_[static_cast<size_t>(&link - chain.data())];
+  if (!known.known) {
+    for (size_t i = 0; i < chain.size(); ++i) {
+      const ChainLink& other = chain[i];
+      if (&other != &link && other.volume && other.volume->isWithin(next)) known.links.push_back(i);
+    }
+    known.known = true;
+  }
+  for (size_t i : known.links)
+    if (chain[i].volume) out.push_back(&chain[i]);
   return out;
 }
 

@@ -99,6 +99,15 @@ class LevelMap {
   void readAlerts();
   void readArrows();
   void addAlert(const rt::Handle<rt::GameObject>& object, Rule rule, bool reward);
+
+  // following()'s answers by link, as positions in the chain, while no object changes parents.
+  struct Followers {
+    bool known = false;
+    std::vector<size_t> links;
+  };
+  mutable std::vector<Followers> followers_;
+  mutable uint64_t followersHierarchy_ = 0;
+  mutable const ChainLink* followersChain_ = nullptr;
 };
 
 }  // namespace exam

@@ -175,11 +175,14 @@ const ChainLink* Planner::currentLink(const CarState& car, double now) {
 
 // The chain from its next live volume on, as far as the look-ahead goes.
 void Planner::appendRoute(std::vector<Goal>& goals, const CarState& car, const ChainLink& first) {
-  std::set<const ChainLink*> seen;
+  std::vector<const ChainLink*> seen;  // a handful: the links within the look-ahead
+  auto wasSeen = [&](const ChainLink* l) {
+    return std::find(seen.begin(), seen.end(), l) != seen.end();
+  };
   float ahead = 0;
   rt::Vec3 last = car.position;
-  for (const ChainLink* link = &first; link && !seen.count(link) && ahead < lookAheadMetres;) {
-    seen.insert(link);
+  for (const ChainLink* link = &first; link && !wasSeen(link) && ahead < lookAheadMetres;) {
+    seen.push_back(link);
     rt::Vec3 centre = footprintOf(*link->volume).center;
     if (link == &first && waypointsOn(link->volume.get()).empty()) appendArrows(goals, car, centre);
     appendWaypoints(goals, link->volume.get(), link == &first);

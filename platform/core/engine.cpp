@@ -182,6 +182,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent, bool held
   objects_.push_back(std::move(o));
   if (parent) {
     raw->parent_ = parent;
+    GameObject::hierarchyChanged();
     raw->scene_ = parent->scene_;
     parent->children_.push_back(raw);
   }
@@ -342,6 +343,7 @@ void Engine::destroyNow(GameObject* object) {
   if (object->parent_) {
     auto& sib = object->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), object), sib.end());
+    GameObject::hierarchyChanged();
   }
   if (std::any_of(tree.begin(), tree.end(), [](GameObject* o) { return o->moveNoted_; }))
     std::erase_if(moved_, [&](GameObject* o) { return doomed.count(o) > 0; });

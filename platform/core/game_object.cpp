@@ -11,6 +11,7 @@ namespace rt {
 namespace {
 // Every change of any transform takes the next stamp (main thread only, as every script).
 uint64_t gChangeStamp = 0;
+uint64_t gHierarchyVersion = 0;
 }  // namespace
 
 void Transform::touch() {
@@ -27,8 +28,16 @@ uint64_t Transform::version() const {
 
 // World values are worked out from the parent's, as before, once per change up the chain: the
 // same arithmetic on the same inputs, so the same bits, without redoing every ancestor per call.
+// Once found good, the values are good as of the newest stamp: asked again before anything moves,
+// they are taken without walking up the chain.
 const Transform& Transform::world() const {
-  if (worldCached_ && version() <= worldStamp_) return *this;
+  if (worldCached_) {
+    if (worldStamp_ == gChangeStamp) return *this;
+    if (version() <= worldStamp_) {
+      worldStamp_ = gChangeStamp;
+      return *this;
+    }
+  }
   GameObject* p = owner_->parent();
   if (p) {
     const Transform& pt = p->transform();
@@ -81,7 +90,10 @@ void Transform::setRotation(Quat world) {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  return position() + rotation() * rt::scale(lossyScale(), local);
+  // position() + rotation() * scale(lossyScale(), local), with the world values looked up once.
+  if (!owner_->parent()) return pos_ + rot_ * rt::scale(scale_, local);
+  world();
+  return worldPos_ + worldRot_ * rt::scale(worldScale_, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
@@ -160,6 +172,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  hierarchyChanged();
   if (parent) {
     parent->children_.push_back(this);
     scene_ = parent->scene_;
@@ -171,6 +184,14 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     transform_.touch();  // the world pose went with the new parent
   }
   if (Engine::exists()) Engine::get().objectActiveChanged(this);
+}
+
+uint64_t GameObject::hierarchyVersion() {
+  return gHierarchyVersion;
+}
+
+void GameObject::hierarchyChanged() {
+  ++gHierarchyVersion;
 }
 
 GameObject* GameObject::root() {

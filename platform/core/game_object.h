@@ -127,10 +127,15 @@ class GameObject : public Object {
   int scene() const { return scene_; }
   uint64_t creationIndex() const { return creation_; }
 
+  // Raised whenever any object is put under a parent or taken from one, so a search that follows
+  // parents (isWithin) may keep its answers while it stays the same. Main thread only.
+  static uint64_t hierarchyVersion();
+
  private:
   friend class Engine;
   friend class Transform;
   GameObject() : transform_(this) {}
+  static void hierarchyChanged();
   Component* attach(std::unique_ptr<Component> c, const TypeInfo& type);
 
   std::string name_;

@@ -92,7 +92,11 @@ bool TypeInfo::is(const TypeInfo& want, CastCheck cast, const Component& sample)
   if (isA(want)) return true;
   if (!cast) return false;
   const auto key = reinterpret_cast<uintptr_t>(&want);
-  for (auto& slot : castAnswers_) {
+  // Records are at least 8-byte aligned: the address's low bits say nothing.
+  const size_t first = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ull >> 58);
+  static_assert(kCastSlots == 64, "the start slot takes the hash's top six bits");
+  for (size_t i = 0; i < kCastSlots; ++i) {
+    auto& slot = castAnswers_[(first + i) % kCastSlots];
     uintptr_t seen = slot.load(std::memory_order_acquire);
     if (seen == 0) {
       const bool yes = cast(&sample);

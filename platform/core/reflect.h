@@ -99,8 +99,11 @@ struct TypeInfo {
   std::vector<const FieldInfo*> allFields() const;
 
  private:
-  // The cast's answers: the wanted record's address, with its lowest bit set for "yes".
-  mutable std::array<std::atomic<uintptr_t>, 8> castAnswers_{};
+  // The cast's answers: the wanted record's address, with its lowest bit set for "yes". Kept in
+  // a small open-addressed table, each wanted class looked for from the slot its address picks:
+  // a script class may be asked about by dozens of others.
+  static constexpr size_t kCastSlots = 64;
+  mutable std::array<std::atomic<uintptr_t>, kCastSlots> castAnswers_{};
 };
 
 class Registry {
