@@ -61,11 +61,16 @@ bool Footprint::overlaps(const Footprint& other) const {
   return true;
 }
 
-Footprint footprintOf(const rt::GameObject& object) {
+namespace {
+
+const rt::BoxCollider* boxOf(const rt::GameObject& object) {
+  const rt::BoxCollider* box = object.getComponent<rt::BoxCollider>();
+  return box ? box : object.getComponentInChildren<rt::BoxCollider>(true);
+}
+
+Footprint footprintFrom(const rt::GameObject& object, const rt::BoxCollider* box) {
   Footprint f;
   const rt::Transform& t = object.transform();
-  const rt::BoxCollider* box = object.getComponent<rt::BoxCollider>();
-  if (!box) box = object.getComponentInChildren<rt::BoxCollider>(true);
   if (!box) {
     f.center = flat(t.position());
     return f;
@@ -78,6 +83,37 @@ Footprint footprintOf(const rt::GameObject& object) {
   f.halfA = std::fabs(box->size.x * s.x) / 2;
   f.halfB = std::fabs(box->size.z * s.z) / 2;
   return f;
+}
+
+}  // namespace
+
+Footprint footprintOf(const rt::GameObject& object) {
+  return footprintFrom(object, boxOf(object));
+}
+
+const Footprint& FootprintCache::of(const rt::GameObject& object) {
+  Entry& e = entries_[&object];
+  const uint64_t components = rt::GameObject::componentsVersion();
+  const uint64_t hierarchy = rt::GameObject::hierarchyVersion();
+  // Which box, if any: the same while no object anywhere changed its components or parents.
+  bool known = e.object.get() == &object && e.components == components && e.hierarchy == hierarchy;
+  if (!known) {
+    e.object = const_cast<rt::GameObject*>(&object);
+    e.box = boxOf(object);
+    e.components = components;
+    e.hierarchy = hierarchy;
+  }
+  const rt::GameObject& holder = e.box ? e.box->gameObject() : object;
+  const uint64_t moved = holder.transform().version();
+  if (known && moved == e.moved && (!e.box || (e.box->center == e.center && e.box->size == e.size)))
+    return e.footprint;
+  e.moved = moved;
+  if (e.box) {
+    e.center = e.box->center;
+    e.size = e.box->size;
+  }
+  e.footprint = footprintFrom(object, e.box);
+  return e.footprint;
 }
 
 float Path::length() const {

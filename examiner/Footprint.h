@@ -3,14 +3,18 @@
 // ignored, since the rule volumes stand on the road and reach well above a car.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 
 namespace rt {
 class GameObject;
-}
+class BoxCollider;
+}  // namespace rt
 
 namespace exam {
 
@@ -45,6 +49,24 @@ struct Footprint {
 // The footprint of an object's box collider (its own, or the first one below it); a 1 m square
 // at the object when it has none.
 Footprint footprintOf(const rt::GameObject& object);
+
+// footprintOf, kept for the objects asked about again and again (the volumes and obstacles on
+// the route, every step): worked out again only once the object's box, the transform it hangs on
+// or one above it, or any object's parent or components changed. The same answer, to the bit.
+class FootprintCache {
+ public:
+  const Footprint& of(const rt::GameObject& object);
+
+ private:
+  struct Entry {
+    rt::Handle<rt::GameObject> object;  // empty once it is gone, whose address may come again
+    const rt::BoxCollider* box = nullptr;
+    uint64_t components = 0, hierarchy = 0, moved = 0;
+    rt::Vec3 center, size;
+    Footprint footprint;
+  };
+  std::unordered_map<const rt::GameObject*, Entry> entries_;
+};
 
 // A line on the ground from the car onwards, measured in metres along it.
 struct Path {

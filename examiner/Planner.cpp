@@ -136,7 +136,7 @@ Intent Planner::plan(const CarState& car, double now) {
 
   // An obeying driver signals from the approach to a judged left turn until past it.
   intent.leftIndicator = link && obeying(Rule::Indicator) && link->kind == LinkKind::TurnCheck &&
-                         rt::distance(car.position, footprintOf(*link->volume).center) < 60;
+                         rt::distance(car.position, footprints_.of(*link->volume).center) < 60;
 
   intent.wantKmh = speedFor(intent.path, car, now);
   intent.keepSpeed = rushing_;
@@ -158,7 +158,7 @@ const ChainLink* Planner::currentLink(const CarState& car, double now) {
     if (!live(v) || visited_.count(v)) continue;
     // A volume that stays on after the car went through (its own object is another one) has
     // done its part: on to the next.
-    if (car.box.overlaps(footprintOf(*v))) {
+    if (car.box.overlaps(footprints_.of(*v))) {
       auto [it, fresh] = inside_.try_emplace(v, now);
       if (!fresh && now - it->second > kInsideToCount) {
         visited_.insert(v);
@@ -183,7 +183,7 @@ void Planner::appendRoute(std::vector<Goal>& goals, const CarState& car, const C
   rt::Vec3 last = car.position;
   for (const ChainLink* link = &first; link && !wasSeen(link) && ahead < lookAheadMetres;) {
     seen.push_back(link);
-    rt::Vec3 centre = footprintOf(*link->volume).center;
+    rt::Vec3 centre = footprints_.of(*link->volume).center;
     if (link == &first && waypointsOn(link->volume.get()).empty()) appendArrows(goals, car, centre);
     appendWaypoints(goals, link->volume.get(), link == &first);
     goals.push_back(Goal{centre, true, nullptr, -1});
@@ -251,14 +251,14 @@ bool Planner::appendFinal(std::vector<Goal>& goals, const CarState& car,
     return appendBay(goals, car, *bay, from);
   if (const rt::GameObject* line = pick(lines)) {
     appendWaypoints(goals, line, true);
-    goals.push_back(Goal{footprintOf(*line).center, true, nullptr, -1});
+    goals.push_back(Goal{footprints_.of(*line).center, true, nullptr, -1});
     return true;
   }
   // A volume tagged as the level's end only where nothing else ends the level.
   if (!map_.bays.empty() || !map_.races.empty()) return false;
   if (const rt::GameObject* end = pick(ends)) {
     appendWaypoints(goals, end, true);
-    goals.push_back(Goal{footprintOf(*end).center, true, nullptr, -1});
+    goals.push_back(Goal{footprints_.of(*end).center, true, nullptr, -1});
     return true;
   }
   return false;
@@ -270,7 +270,7 @@ bool Planner::appendBay(std::vector<Goal>& goals, const CarState& car, const rt:
                         rt::Vec3 from) {
   carParking* judge = map_.parking.get();
   if (!judge || judge->isFailed()) return false;
-  Footprint area = footprintOf(bay);
+  Footprint area = footprints_.of(bay);
   rt::Vec3 out = openSide(area, car, from);
   float depth = area.extentAlong(out);
   rt::Vec3 park = area.center + out * car.halfLength;
@@ -346,9 +346,9 @@ bool Planner::appendDetour(std::vector<Goal>& goals, const CarState& car, bool r
 // entry); false while there is none.
 bool Planner::pickDetourTarget(const CarState& car, bool routeDone) {
   auto near = [&](const rt::GameObject* o, float metres) {
-    float d = rt::distance(car.position, footprintOf(*o).center);
-    return routeDone ||
-           (d < metres && std::fabs(bearingDeg(car, footprintOf(*o).center)) < kDetourBearingDeg);
+    float d = rt::distance(car.position, footprints_.of(*o).center);
+    return routeDone || (d < metres &&
+                         std::fabs(bearingDeg(car, footprints_.of(*o).center)) < kDetourBearingDeg);
   };
   switch (*broken_) {
     case Rule::NoLeftTurn:
@@ -398,7 +398,7 @@ const rt::GameObject* Planner::nearestEnd(const std::vector<rt::Handle<UTurnEnd>
 // The points of the detour under way; false once it is over (the rule broken, or nothing left
 // to break it on).
 bool Planner::appendDetourGoals(std::vector<Goal>& goals, const CarState& car) {
-  auto insideOf = [&](const rt::GameObject* o) { return car.box.overlaps(footprintOf(*o)); };
+  auto insideOf = [&](const rt::GameObject* o) { return car.box.overlaps(footprints_.of(*o)); };
   switch (*broken_) {
     case Rule::NoLeftTurn: {
       auto* sign = detourTarget_->getComponent<noLeftTurnSign>();
@@ -406,19 +406,19 @@ bool Planner::appendDetourGoals(std::vector<Goal>& goals, const CarState& car) {
         detour_ = Detour::Done;
         return false;
       }
-      goals.push_back(Goal{footprintOf(*detourTarget_).center, true, nullptr, -1});
+      goals.push_back(Goal{footprints_.of(*detourTarget_).center, true, nullptr, -1});
       return true;
     }
     case Rule::Hurdle:
       if (crashed_ || !live(detourTarget_)) return false;
-      goals.push_back(Goal{footprintOf(*detourTarget_).center, true, nullptr, -1});
+      goals.push_back(Goal{footprints_.of(*detourTarget_).center, true, nullptr, -1});
       return true;
     case Rule::UTurn: {
       if (!detourEnd_) {
         detour_ = Detour::Done;
         return false;
       }
-      Footprint entry = footprintOf(*detourTarget_), end = footprintOf(*detourEnd_);
+      Footprint entry = footprints_.of(*detourTarget_), end = footprints_.of(*detourEnd_);
       if (detourStage_ == 0 && insideOf(detourTarget_)) detourStage_ = 1;
       if (detourStage_ == 1 && insideOf(detourEnd_)) detourStage_ = 2;
       if (detourStage_ == 2 && !insideOf(detourEnd_)) {
@@ -465,7 +465,7 @@ Path Planner::avoidObstacles(const std::vector<Goal>& goals, const CarState& car
   std::vector<Obstacle> obstacles;
   auto add = [&](const rt::GameObject* o, float margin) {
     if (!live(o) || o == detourTarget_) return;
-    Footprint f = footprintOf(*o);
+    Footprint f = footprints_.of(*o);
     if (car.box.overlaps(f)) return;  // already on it: getting off is all there is to do
     obstacles.push_back(Obstacle{f, margin});
   };
@@ -562,7 +562,7 @@ float Planner::speedFor(const Path& path, const CarState& car, double now) {
   rushing_ = false;
   for (const auto& y : map_.yields) {
     if (!y || !live(&y->gameObject()) || y->judged()) continue;
-    Footprint area = footprintOf(y->gameObject());
+    Footprint area = footprints_.of(y->gameObject());
     auto c = path.crossing(area, car.halfWidth);
     bool in = car.box.overlaps(area);
     if (!in && (!c || c->to + reach <= 0)) continue;
@@ -578,7 +578,7 @@ float Planner::speedFor(const Path& path, const CarState& car, double now) {
   if (obeying(Rule::Stop)) {
     for (const auto& line : map_.stopLines) {
       if (!line || !live(&line->gameObject()) || line->accepted()) continue;
-      Footprint area = footprintOf(line->gameObject());
+      Footprint area = footprints_.of(line->gameObject());
       if (car.box.overlaps(area)) {
         cap(0, 0);  // in the line: stand here, wherever the nose got to
         waiting = waiting || std::fabs(car.kmh) < 1;
@@ -647,7 +647,7 @@ float Planner::lightSpeed(const Path& path, const CarState& car, double now, flo
     LightWatch& w = lights_[i];
     checkTrafficLight* check = plane.check.get();
     if (!check || !check->gameObject().live()) continue;
-    auto c = path.crossing(footprintOf(check->gameObject()), car.halfWidth);
+    auto c = path.crossing(footprints_.of(check->gameObject()), car.halfWidth);
     if (!c || c->to + reach <= 0) {
       w.committed = false;
       continue;

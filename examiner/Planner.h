@@ -67,6 +67,7 @@ class Planner {
   enum class Detour { None, Active, Done };
 
   const LevelMap& map_;
+  mutable FootprintCache footprints_;
   std::optional<Rule> broken_;
   std::set<const rt::GameObject*> visited_;
   std::map<const rt::GameObject*, double> inside_;  // link volume -> game time the car got in

@@ -197,6 +197,7 @@ Component* Engine::attachComponent(GameObject* object, std::unique_ptr<Component
   c->serial_ = nextComponent_++;
   Component* raw = c.get();
   object->components_.push_back(std::move(c));
+  GameObject::componentsChanged();
   registry_.add(raw);
   if (object->live_) enableComponent(raw);
   return raw;
@@ -305,6 +306,7 @@ void Engine::flushDestroys() {
         auto& list = o->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                    list.end());
+        GameObject::componentsChanged();
       } else if (auto* o = dynamic_cast<GameObject*>(target)) {
         destroyNow(o);
       }

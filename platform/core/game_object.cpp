@@ -12,6 +12,7 @@ namespace {
 // Every change of any transform takes the next stamp (main thread only, as every script).
 uint64_t gChangeStamp = 0;
 uint64_t gHierarchyVersion = 0;
+uint64_t gComponentsVersion = 0;
 }  // namespace
 
 void Transform::touch() {
@@ -192,6 +193,14 @@ uint64_t GameObject::hierarchyVersion() {
 
 void GameObject::hierarchyChanged() {
   ++gHierarchyVersion;
+}
+
+uint64_t GameObject::componentsVersion() {
+  return gComponentsVersion;
+}
+
+void GameObject::componentsChanged() {
+  ++gComponentsVersion;
 }
 
 GameObject* GameObject::root() {

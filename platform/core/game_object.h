@@ -130,12 +130,15 @@ class GameObject : public Object {
   // Raised whenever any object is put under a parent or taken from one, so a search that follows
   // parents (isWithin) may keep its answers while it stays the same. Main thread only.
   static uint64_t hierarchyVersion();
+  // Raised whenever any object gains or loses a component, likewise for getComponent's answers.
+  static uint64_t componentsVersion();
 
  private:
   friend class Engine;
   friend class Transform;
   GameObject() : transform_(this) {}
   static void hierarchyChanged();
+  static void componentsChanged();
   Component* attach(std::unique_ptr<Component> c, const TypeInfo& type);
 
   std::string name_;
