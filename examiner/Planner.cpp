@@ -463,6 +463,8 @@ Path Planner::avoidObstacles(const std::vector<Goal>& goals, const CarState& car
     float margin;
   };
   std::vector<Obstacle> obstacles;
+  obstacles.reserve(map_.hurdles.size() + map_.fallOffs.size() + map_.posts.size() +
+                    map_.noLeftTurns.size());
   auto add = [&](const rt::GameObject* o, float margin) {
     if (!live(o) || o == detourTarget_) return;
     Footprint f = footprints_.of(*o);
@@ -478,11 +480,13 @@ Path Planner::avoidObstacles(const std::vector<Goal>& goals, const CarState& car
     for (const auto& n : map_.noLeftTurns)
       if (n) add(&n->gameObject(), 1.0f);
 
+  constexpr int kRounds = 6;
   Path path;
+  path.points.reserve(goals.size() + 1 + 2 * kRounds);  // each round bends round one obstacle
   path.points.push_back(car.position);
   for (const Goal& g : goals) path.points.push_back(g.point);
 
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     bool bent = false;
     float travelled = 0;
     for (size_t k = 1; k < path.points.size() && !bent && travelled < 80; ++k) {
@@ -537,9 +541,13 @@ float Planner::speedFor(const Path& path, const CarState& car, double now) {
       remaining = 0;
     cap(remaining, 0);
   }
-  for (size_t k = 1; k + 1 < path.points.size(); ++k)
-    cap(path.distanceTo(k),
+  // path.distanceTo(k), summed as it goes.
+  float along = 0;
+  for (size_t k = 1; k + 1 < path.points.size(); ++k) {
+    along += rt::distance(path.points[k - 1], path.points[k]);
+    cap(along,
         bendShare * bendKmh(turnDeg(path.points[k - 1], path.points[k], path.points[k + 1])));
+  }
 
   if (detour_ == Detour::Active) {
     if (broken_ == Rule::Hurdle) want = std::min(want, 35.0f);

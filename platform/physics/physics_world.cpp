@@ -310,6 +310,10 @@ void PhysicsWorld::Impl::unplace(uint32_t ci) {
       eraseFrom(moving);
       break;
   }
+  if (c.shifted) {
+    eraseFrom(shiftedSolids);
+    c.shifted = false;
+  }
   c.leaf = nullptr;
   c.placement = Placement::None;
   c.nearVersion = 0;
@@ -441,6 +445,10 @@ void PhysicsWorld::Impl::updateColliderWorld(Collider& c) {
   if (c.placement == Placement::StaticSolid) {
     c.object->setInterpolationWorldTransform(c.world);
     world.updateSingleAabb(c.object.get());
+    if (!c.shifted) {
+      c.shifted = true;
+      shiftedSolids.push_back(static_cast<uint32_t>(&c - colliders.data()));
+    }
   }
 }
 

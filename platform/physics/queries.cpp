@@ -35,7 +35,43 @@ struct LeafList : btDbvt::ICollide {
   }
 };
 
+struct ObjectList : btDbvt::ICollide {
+  const PhysicsWorld::Impl& w;
+  std::vector<btCollisionObject*>& out;
+  ObjectList(const PhysicsWorld::Impl& world, std::vector<btCollisionObject*>& o)
+      : w(world), out(o) {}
+  void Process(const btDbvtNode* leaf) override {
+    const Collider& c = w.colliders[reinterpret_cast<uintptr_t>(leaf->data)];
+    if (!c.shifted) out.push_back(c.object.get());  // those come from shiftedSolids
+  }
+};
+
+// Well beyond the collision margin, Bullet's contact threshold and its broadphase's margin, by
+// which Bullet's bounds of a static solid may stand out of the ones staticSolids keeps.
+constexpr float kRaySlack = 0.25f;
+
 }  // namespace
+
+void PhysicsWorld::Impl::rayCandidates(const btVector3& from, const btVector3& to,
+                                       std::vector<btCollisionObject*>& out) {
+  out.clear();
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btVector3 slack(kRaySlack, kRaySlack, kRaySlack);
+  if (staticSolids.m_root) {
+    ObjectList collect(*this, out);
+    staticSolids.collideTVNoStackAlloc(
+        staticSolids.m_root, btDbvtVolume::FromMM(lo - slack, hi + slack), queryStack, collect);
+  }
+  for (uint32_t ci : shiftedSolids) {
+    Collider& c = colliders[ci];
+    if (c.placement == Placement::StaticSolid && c.leaf) out.push_back(c.object.get());
+  }
+  for (uint32_t ci : staticSolidPlanes) out.push_back(colliders[ci].object.get());
+  for (Body& b : bodies)
+    if (b.live && b.inWorld) out.push_back(b.rb.get());
+}
 
 std::optional<RayHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                   uint32_t mask, bool hitTriggers) {
@@ -48,7 +84,21 @@ std::optional<RayHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, f
   const btVector3 to = from + toBt(direction / length) * maxDistance;
 
   SolidRay solid(from, to, *this, mask);
-  world.rayTest(from, to, solid);
+  const bool alone = rayByObject(
+      *this, from, to, rayScratch, [&] { return SolidRay(from, to, *this, mask); },
+      [&](const SolidRay& hit) {
+        solid.m_closestHitFraction = hit.m_closestHitFraction;
+        solid.m_collisionObject = hit.m_collisionObject;
+        solid.m_hitNormalWorld = hit.m_hitNormalWorld;
+        solid.m_hitPointWorld = hit.m_hitPointWorld;
+        solid.hitCollider = hit.hitCollider;
+      });
+  if (!alone) {
+    solid.m_closestHitFraction = 1;
+    solid.m_collisionObject = nullptr;
+    solid.hitCollider = kNone;
+    world.rayTest(from, to, solid);
+  }
   uint32_t best = solid.hasHit() ? solid.hitCollider : kNone;
   float fraction = solid.hasHit() ? solid.m_closestHitFraction : 1.0f;
   btVector3 point = solid.m_hitPointWorld;

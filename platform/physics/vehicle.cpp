@@ -20,24 +20,28 @@ namespace rt::phys {
 namespace {
 
 // Wheel rays must not find the car's own chassis; the ray starts inside it.
+struct NotChassis : btCollisionWorld::ClosestRayResultCallback {
+  const btCollisionObject* chassis;
+  NotChassis(const btVector3& a, const btVector3& b, const btCollisionObject* c)
+      : ClosestRayResultCallback(a, b), chassis(c) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (proxy->m_clientObject == chassis) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+};
+
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
+  WheelRaycaster(PhysicsWorld::Impl& world, const btCollisionObject& chassis)
       : world_(world), chassis_(chassis) {}
 
   void* castRay(const btVector3& from, const btVector3& to,
                 btVehicleRaycasterResult& result) override {
-    struct NotChassis : btCollisionWorld::ClosestRayResultCallback {
-      const btCollisionObject* chassis;
-      NotChassis(const btVector3& a, const btVector3& b, const btCollisionObject* c)
-          : ClosestRayResultCallback(a, b), chassis(c) {}
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (proxy->m_clientObject == chassis) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
-      }
-    };
     NotChassis ray(from, to, &chassis_);
-    world_.rayTest(from, to, ray);
+    if (!nearestHit(from, to, ray)) {
+      ray = NotChassis(from, to, &chassis_);
+      world_.world.rayTest(from, to, ray);
+    }
     if (!ray.hasHit()) return nullptr;
     // The vehicle treats what it stands on as a rigid body; every solid in our world is one.
     const btRigidBody* ground = btRigidBody::upcast(ray.m_collisionObject);
@@ -49,8 +53,16 @@ class WheelRaycaster : public btVehicleRaycaster {
   }
 
  private:
-  btDynamicsWorld& world_;
+  // Bullet's world ray, object by object (see rayByObject); false on a tie for nearest.
+  bool nearestHit(const btVector3& from, const btVector3& to, NotChassis& out) {
+    return rayByObject(
+        world_, from, to, candidates_, [&] { return NotChassis(from, to, &chassis_); },
+        [&](const NotChassis& hit) { out = hit; });
+  }
+
+  PhysicsWorld::Impl& world_;
   const btCollisionObject& chassis_;
+  std::vector<btCollisionObject*> candidates_;
 };
 
 // Velocity change at `measure` per unit impulse along `d` applied at `apply`.
@@ -267,7 +279,7 @@ VehicleId PhysicsWorld::addVehicle(BodyId chassis, const VehicleDesc& desc) {
   });
 
   btRigidBody* rb = b->rb.get();
-  v.raycaster = std::make_unique<WheelRaycaster>(w.world, *rb);
+  v.raycaster = std::make_unique<WheelRaycaster>(w, *rb);
   btRaycastVehicle::btVehicleTuning tuning;
   tuning.m_suspensionStiffness = d.suspensionStiffness;
   tuning.m_suspensionCompression = d.suspensionCompressionDamping;

@@ -83,6 +83,7 @@ struct Collider {
   // or ray test needs Bullet's general shape tests (see objectOf).
   std::unique_ptr<btRigidBody> object;
   Placement placement = Placement::None;
+  bool shifted = false;  // a static solid moved since it was placed: listed in shiftedSolids
   btDbvtNode* leaf = nullptr;
   btTransform world = btTransform::getIdentity();
   btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
@@ -166,6 +167,9 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> staticTriggerPlanes;
   std::vector<uint32_t> staticSolidPlanes;
   std::vector<uint32_t> moving;  // simulated colliders on moving bodies
+  // Static solids moved since they were placed: Bullet's broadphase may keep wider bounds for
+  // them than staticSolids does.
+  std::vector<uint32_t> shiftedSolids;
   // Leaves inserted one by one make a lopsided tree; counted changes trigger a rebuild.
   int staticTriggerChanges = 0;
   int staticSolidChanges = 0;
@@ -223,6 +227,68 @@ struct PhysicsWorld::Impl {
 
   std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask,
                                 bool hitTriggers);
+  // Every object of the dynamics world whose broadphase bounds a world ray from-to can meet, and
+  // some more: the static solids near the segment (by staticSolids), the moved ones, the static
+  // planes and the moving bodies. For a ray cast object by object (rayByObject).
+  void rayCandidates(const btVector3& from, const btVector3& to,
+                     std::vector<btCollisionObject*>& out);
+  std::vector<btCollisionObject*> rayScratch;
 };
+
+// The bounds test Bullet's world ray puts each broadphase leaf to, on the same numbers.
+struct BroadphaseRay {
+  btVector3 from, inverse;
+  unsigned signs[3];
+  btScalar lambdaMax;
+  BroadphaseRay(const btVector3& a, const btVector3& b) : from(a) {
+    btVector3 dir = b - a;
+    dir.normalize();
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      signs[i] = inverse[i] < btScalar(0);
+    }
+    lambdaMax = dir.dot(b - a);
+  }
+  bool meets(const btCollisionObject& object) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return false;
+    const btVector3 none(0, 0, 0);
+    const btVector3 bounds[2] = {proxy->leaf->volume.Mins() - none,
+                                 proxy->leaf->volume.Maxs() - none};
+    btScalar tmin = 1, lambdaMin = 0;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax);
+  }
+};
+
+// world.rayTest(from, to, ray) without its walk through the whole broadphase. Of the objects whose
+// leaves the ray meets, Bullet's ray keeps the nearest hit, each object's hit found by the same
+// test on its own; so the nearest over a short list that holds all of those objects, put to the
+// same bounds test, is the same hit to the bit. Only a tie for nearest is settled by the order
+// Bullet's broadphase meets the objects in: then false, and the caller casts the world's ray.
+// `make` gives a fresh callback of the caller's kind; `keep` takes the nearest hit so far.
+template <class Make, class Keep>
+bool rayByObject(PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to,
+                 std::vector<btCollisionObject*>& candidates, Make make, Keep keep) {
+  w.rayCandidates(from, to, candidates);
+  BroadphaseRay bounds(from, to);
+  const btTransform fromTf(btQuaternion::getIdentity(), from);
+  const btTransform toTf(btQuaternion::getIdentity(), to);
+  bool found = false;
+  btScalar nearest = 1;
+  for (btCollisionObject* object : candidates) {
+    auto one = make();
+    if (!bounds.meets(*object) || !one.needsCollision(object->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(fromTf, toTf, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), one);
+    if (!one.hasHit()) continue;
+    if (found && one.m_closestHitFraction == nearest) return false;
+    if (!found || one.m_closestHitFraction < nearest) {
+      found = true;
+      nearest = one.m_closestHitFraction;
+      keep(one);
+    }
+  }
+  return true;
+}
 
 }  // namespace rt::phys
