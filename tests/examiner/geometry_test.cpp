@@ -2,9 +2,12 @@
 // rectangles touch, and what a rotated, scaled box collider covers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "examiner/Footprint.h"
+#include "examiner/LevelMap.h"
 #include "platform/bodies/bodies.h"
 #include "platform/core/engine.h"
 
@@ -97,6 +100,102 @@ TEST(ExaminerGeometry, AFootprintFollowsTheColliderItsObjectTurnsAndScales) {
   EXPECT_NEAR(f.halfB, 1, 1e-4f);
   EXPECT_NEAR(f.extentAlong({0, 0, 1}), 3, 1e-4f) << "the 6 m side runs along world z";
   EXPECT_NEAR(f.extentAlong({1, 0, 0}), 1, 1e-4f);
+}
+
+// The kept footprints give what footprintOf gives now, whatever changed since they were asked.
+TEST(ExaminerGeometry, KeptFootprintsFollowEveryChange) {
+  rt::Engine engine;
+  ASSERT_TRUE(engine.loadSceneText(R"({"objects": [
+    {"name": "Junction", "position": [0, 0, 0], "children": [
+      {"name": "Volume", "position": [10, 0, 5], "children": [
+        {"name": "Box", "position": [1, 0, 0], "scripts": [
+          {"class": "BoxCollider", "isTrigger": true, "size": [4, 1, 2]}]}]}]},
+    {"name": "Post", "position": [-3, 0, 2]},
+    {"name": "Elsewhere", "position": [50, 0, 50], "rotation": [0, 30, 0]}]})",
+                                   "kept"));
+  rt::GameObject& volume = *engine.find("Junction/Volume");
+  rt::GameObject& post = *engine.find("Post");
+  rt::GameObject& box = *engine.find("Junction/Volume/Box");
+  auto* collider = box.getComponent<rt::BoxCollider>();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing", [] {}},
+      {"the parent above moved",
+       [&] {
+         engine.find("Junction")->transform().setPosition({4, 0, 4});
+       }},
+      {"the box's object turned",
+       [&] {
+         box.transform().setLocalEulerAngles({0, 45, 0});
+       }},
+      {"the box grew",
+       [&] {
+         collider->size = {6, 1, 2};
+       }},
+      {"the box's centre moved",
+       [&] {
+         collider->center = {0, 0, 3};
+       }},
+      {"a box came first on the volume",
+       [&] {
+         volume.addComponent<rt::BoxCollider>()->size = {1, 1, 9};
+       }},
+      {"the post got a box",
+       [&] {
+         post.addComponent<rt::BoxCollider>()->size = {2, 1, 2};
+       }},
+      {"the post moved under a turned parent",
+       [&] { post.setParent(engine.find("Elsewhere"), false); }},
+  };
+  exam::FootprintCache kept;
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    kept.of(volume);
+    kept.of(post);
+    change();
+    for (const rt::GameObject* o : {&volume, &post}) {
+      const Footprint want = exam::footprintOf(*o);
+      const Footprint& got = kept.of(*o);
+      EXPECT_EQ(got.center, want.center);
+      EXPECT_EQ(got.axisA, want.axisA);
+      EXPECT_EQ(got.axisB, want.axisB);
+      EXPECT_EQ(got.halfA, want.halfA);
+      EXPECT_EQ(got.halfB, want.halfB);
+    }
+  }
+}
+
+// Passing a route volume switches on the volumes under its next object: a volume moved to
+// another parent, or gone, is followed (or not) from then on.
+TEST(ExaminerGeometry, TheVolumesAfterALinkFollowTheHierarchy) {
+  rt::Engine engine;
+  ASSERT_TRUE(engine.loadSceneText(R"({"objects": [
+    {"name": "First"},
+    {"name": "GateA", "children": [{"name": "Second"}]},
+    {"name": "GateB", "children": [{"name": "Third"}]}]})",
+                                   "chain"));
+  exam::LevelMap map;
+  auto link = [&](const char* volume, const char* next) {
+    exam::ChainLink l;
+    l.volume = engine.find(volume);
+    if (next) l.next = engine.find(next);
+    return l;
+  };
+  map.chain = {link("First", "GateA"), link("GateA/Second", "GateB"), link("GateB/Third", nullptr)};
+  auto after = [&](size_t i) {
+    std::vector<size_t> out;
+    for (const exam::ChainLink* l : map.following(map.chain[i]))
+      out.push_back(static_cast<size_t>(l - map.chain.data()));
+    return out;
+  };
+  EXPECT_EQ(after(0), std::vector<size_t>{1});
+  EXPECT_EQ(after(1), std::vector<size_t>{2});
+  EXPECT_TRUE(after(2).empty());
+  engine.find("GateB/Third")->setParent(engine.find("GateA"));
+  EXPECT_EQ(after(0), (std::vector<size_t>{1, 2})) << "moved under the first link's next";
+  EXPECT_TRUE(after(1).empty());
+  engine.destroy(engine.find("GateA/Second"));
+  engine.runFrame(1.0 / 60);
+  EXPECT_EQ(after(0), std::vector<size_t>{2}) << "the destroyed volume is gone";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "platform/bodies/bodies.h"
 #include "platform/core/engine.h"
@@ -223,6 +224,30 @@ TEST(ComponentIndex, TypeChecksAgreeWithTheLanguagesCastWhereTheRecordsSaySometh
   EXPECT_EQ(o->getComponent<Probe>(), nullptr);
   EXPECT_TRUE(leaf->type().isA(typeOf<Component>()));
   EXPECT_FALSE(leaf->type().isA(typeOf<IndexMiddle>())) << "the fixture needs a record that skips";
+}
+
+// One class asked about as many other classes, more than the answers kept for it: each answer
+// stays its own, asked first or again.
+template <size_t N>
+class Asked : public Component {};
+class AskedChild : public Asked<5> {};
+
+template <size_t... N>
+std::vector<bool> askAll(const GameObject& o, std::index_sequence<N...>) {
+  return {(o.getComponent<Asked<N>>() != nullptr)...};
+}
+
+TEST(ComponentIndex, AClassAskedAboutManyOthersKeepsEachAnswer) {
+  Engine engine;
+  GameObject* o = engine.createObject("O");
+  auto* child = o->addComponent<AskedChild>();
+  std::vector<bool> want(100, false);
+  want[5] = true;
+  for (const char* when : {"asked first", "asked again"}) {
+    EXPECT_EQ(askAll(*o, std::make_index_sequence<100>{}), want) << when;
+    EXPECT_EQ(o->getComponent<Asked<5>>(), child) << when;
+    EXPECT_EQ(o->getComponent<Marker>(), nullptr) << when;
+  }
 }
 
 }  // namespace rt::test

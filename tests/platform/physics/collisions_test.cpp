@@ -264,5 +264,46 @@ TEST_F(Raycast, NamesTheChildOfAMovingCompound) {
   EXPECT_EQ(hitRight->body, car);
 }
 
+// A ray meets each collider where it is now, whatever moved since it was placed or since the last
+// step; and of two colliders equally near it names one, at the right distance, the same each time.
+TEST_F(Raycast, FindsCollidersWhereTheyAreNow) {
+  ColliderDesc post;
+  post.position = {20, 1, 0};
+  post.user = 60;
+  ColliderId moved = world.addCollider({}, post);
+  world.step(kDt);
+  world.setColliderPose(moved, {30, 3, 0}, Quat{});
+  BodyDesc d;
+  d.position = {40, 10, 0};
+  BodyId falling = world.createBody(d);
+  ColliderDesc crate;
+  crate.user = 70;
+  ColliderId crateBox = world.addCollider(falling, crate);
+  ColliderDesc twin;  // two boxes on the same spot: a tie for nearest
+  twin.position = {50, 1, 0};
+  twin.user = 80;
+  ColliderId first = world.addCollider({}, twin);
+  twin.user = 81;
+  ColliderId second = world.addCollider({}, twin);
+  for (int i = 0; i < 30; ++i) world.step(kDt);  // the crate falls a few metres between checks
+  const Vec3 cratePos = world.position(falling);
+  ASSERT_LT(cratePos.y, 9);
+
+  EXPECT_EQ(world.raycast({20, 5, 0}, {0, -1, 0}, 100)->collider, ground) << "the post left";
+  const auto onPost = world.raycast({30, 10, 0}, {0, -1, 0}, 100);
+  ASSERT_TRUE(onPost);
+  EXPECT_EQ(onPost->collider, moved);
+  EXPECT_NEAR(onPost->distance, 6.5f, 1e-3f);
+  const auto onCrate = world.raycast({40, 20, 0}, {0, -1, 0}, 100);
+  ASSERT_TRUE(onCrate);
+  EXPECT_EQ(onCrate->collider, crateBox);
+  EXPECT_NEAR(onCrate->distance, 20 - (cratePos.y + 0.5f), 1e-2f);
+  const auto onTwins = world.raycast({50, 10, 0}, {0, -1, 0}, 100);
+  ASSERT_TRUE(onTwins);
+  EXPECT_TRUE(onTwins->collider == first || onTwins->collider == second);
+  EXPECT_NEAR(onTwins->distance, 8.5f, 1e-3f);
+  EXPECT_EQ(world.raycast({50, 10, 0}, {0, -1, 0}, 100)->collider, onTwins->collider);
+}
+
 }  // namespace
 }  // namespace rt::phys

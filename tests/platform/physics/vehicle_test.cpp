@@ -141,6 +141,33 @@ TEST_F(WorldVehicles, HoldsOrClimbsAGentleSlope) {
   EXPECT_GT(world.position(car).y, parked.y + 1);
 }
 
+// The wheels stand on whatever is under them now: a slab put under the car, two slabs in the
+// same place, and the ground again once the slabs are moved away.
+TEST_F(WorldVehicles, StandsOnWhatIsUnderItNow) {
+  build();
+  ColliderDesc slab;
+  slab.halfExtents = {3, 0.1f, 4};
+  slab.position = {0, 0.1f, 0};
+  ColliderId under = world.addCollider({}, slab);
+  run(100);
+  const auto wheelHeight = [&] {
+    float y = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_TRUE(world.wheel(vehicle, i).grounded) << i;
+      y += world.wheel(vehicle, i).position.y / 4;
+    }
+    return y;
+  };
+  EXPECT_NEAR(wheelHeight(), 0.55f, 0.01f) << "on the slab";
+  ColliderId twin = world.addCollider({}, slab);
+  run(50);
+  EXPECT_NEAR(wheelHeight(), 0.55f, 0.01f) << "on two slabs in one place";
+  world.setColliderPose(under, {0, 0.1f, 50}, Quat{});
+  world.setColliderPose(twin, {0, 0.1f, -50}, Quat{});
+  run(100);
+  EXPECT_NEAR(wheelHeight(), 0.35f, 0.01f) << "back on the ground";
+}
+
 TEST_F(WorldVehicles, InputsAreClampedAndTheChassisMustBeDynamic) {
   build();
   world.setVehicleInput(vehicle, {5, -1, -7, false});
