@@ -49,21 +49,34 @@ struct ObjectList : btDbvt::ICollide {
 // Well beyond the collision margin, Bullet's contact threshold and its broadphase's margin, by
 // which Bullet's bounds of a static solid may stand out of the ones staticSolids keeps.
 constexpr float kRaySlack = 0.25f;
+constexpr float kRayNearReach = 4.0f;
 
 }  // namespace
 
-void PhysicsWorld::Impl::rayCandidates(const btVector3& from, const btVector3& to,
+void PhysicsWorld::Impl::rayCandidates(const btVector3& from, const btVector3& to, RayNear& near,
                                        std::vector<btCollisionObject*>& out) {
-  out.clear();
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
   const btVector3 slack(kRaySlack, kRaySlack, kRaySlack);
-  if (staticSolids.m_root) {
-    ObjectList collect(*this, out);
-    staticSolids.collideTVNoStackAlloc(
-        staticSolids.m_root, btDbvtVolume::FromMM(lo - slack, hi + slack), queryStack, collect);
+  lo -= slack;
+  hi += slack;
+  const bool inside = lo.x() >= near.lo.x() && lo.y() >= near.lo.y() && lo.z() >= near.lo.z() &&
+                      hi.x() <= near.hi.x() && hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
+  if (near.version != staticVersion || !inside) {
+    // Round a car's four wheels and a few steps of its travel, as findNearStatics does.
+    const btVector3 reach(kRayNearReach, kRayNearReach, kRayNearReach);
+    near.lo = lo - reach;
+    near.hi = hi + reach;
+    near.version = staticVersion;
+    near.statics.clear();
+    if (staticSolids.m_root) {
+      ObjectList collect(*this, near.statics);
+      staticSolids.collideTVNoStackAlloc(
+          staticSolids.m_root, btDbvtVolume::FromMM(near.lo, near.hi), queryStack, collect);
+    }
   }
+  out = near.statics;
   for (uint32_t ci : shiftedSolids) {
     Collider& c = colliders[ci];
     if (c.placement == Placement::StaticSolid && c.leaf) out.push_back(c.object.get());
@@ -85,7 +98,7 @@ std::optional<RayHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, f
 
   SolidRay solid(from, to, *this, mask);
   const bool alone = rayByObject(
-      *this, from, to, rayScratch, [&] { return SolidRay(from, to, *this, mask); },
+      *this, from, to, rayNear, rayScratch, [&] { return SolidRay(from, to, *this, mask); },
       [&](const SolidRay& hit) {
         solid.m_closestHitFraction = hit.m_closestHitFraction;
         solid.m_collisionObject = hit.m_collisionObject;

@@ -56,12 +56,13 @@ class WheelRaycaster : public btVehicleRaycaster {
   // Bullet's world ray, object by object (see rayByObject); false on a tie for nearest.
   bool nearestHit(const btVector3& from, const btVector3& to, NotChassis& out) {
     return rayByObject(
-        world_, from, to, candidates_, [&] { return NotChassis(from, to, &chassis_); },
+        world_, from, to, near_, candidates_, [&] { return NotChassis(from, to, &chassis_); },
         [&](const NotChassis& hit) { out = hit; });
   }
 
   PhysicsWorld::Impl& world_;
   const btCollisionObject& chassis_;
+  PhysicsWorld::Impl::RayNear near_;
   std::vector<btCollisionObject*> candidates_;
 };
 

@@ -230,8 +230,15 @@ struct PhysicsWorld::Impl {
   // Every object of the dynamics world whose broadphase bounds a world ray from-to can meet, and
   // some more: the static solids near the segment (by staticSolids), the moved ones, the static
   // planes and the moving bodies. For a ray cast object by object (rayByObject).
-  void rayCandidates(const btVector3& from, const btVector3& to,
+  // `near` keeps the static solids round the last rays asked with it, for the next ones nearby.
+  struct RayNear {
+    uint64_t version = 0;  // staticVersion of the search; 0 = none yet
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    std::vector<btCollisionObject*> statics;
+  };
+  void rayCandidates(const btVector3& from, const btVector3& to, RayNear& near,
                      std::vector<btCollisionObject*>& out);
+  RayNear rayNear;  // for raycast()
   std::vector<btCollisionObject*> rayScratch;
 };
 
@@ -268,8 +275,9 @@ struct BroadphaseRay {
 // `make` gives a fresh callback of the caller's kind; `keep` takes the nearest hit so far.
 template <class Make, class Keep>
 bool rayByObject(PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to,
-                 std::vector<btCollisionObject*>& candidates, Make make, Keep keep) {
-  w.rayCandidates(from, to, candidates);
+                 PhysicsWorld::Impl::RayNear& near, std::vector<btCollisionObject*>& candidates,
+                 Make make, Keep keep) {
+  w.rayCandidates(from, to, near, candidates);
   BroadphaseRay bounds(from, to);
   const btTransform fromTf(btQuaternion::getIdentity(), from);
   const btTransform toTf(btQuaternion::getIdentity(), to);
