@@ -89,8 +89,9 @@ bool TypeInfo::isA(const TypeInfo& other) const {
 }
 
 bool TypeInfo::is(const TypeInfo& want, CastCheck cast, const Component& sample) const {
-  if (isA(want)) return true;
-  if (!cast) return false;
+  if (this == &want) return true;
+  if (!cast) return isA(want);
+  // Every answer is kept, the base chain's too: one look in the table instead of the walk.
   const auto key = reinterpret_cast<uintptr_t>(&want);
   // Records are at least 8-byte aligned: the address's low bits say nothing.
   const size_t first = static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ull >> 58);
@@ -99,14 +100,14 @@ bool TypeInfo::is(const TypeInfo& want, CastCheck cast, const Component& sample)
     auto& slot = castAnswers_[(first + i) % kCastSlots];
     uintptr_t seen = slot.load(std::memory_order_acquire);
     if (seen == 0) {
-      const bool yes = cast(&sample);
+      const bool yes = isA(want) || cast(&sample);
       uintptr_t expected = 0;
       if (slot.compare_exchange_strong(expected, key | (yes ? 1u : 0u))) return yes;
       seen = expected;  // another thread took the slot first
     }
     if ((seen & ~uintptr_t{1}) == key) return (seen & 1u) != 0;
   }
-  return cast(&sample);  // more classes asked about than kept: ask each time
+  return isA(want) || cast(&sample);  // more classes asked about than kept: ask each time
 }
 
 std::vector<const FieldInfo*> TypeInfo::allFields() const {

@@ -90,16 +90,16 @@ struct TypeInfo {
   const OpInfo* op(std::string_view n) const;
   const RoutineInfo* routine(std::string_view n) const;
   bool isA(const TypeInfo& other) const;
-  // Whether `sample`, a component of exactly this class, is a `want`: by the base chain first,
-  // then by `cast`, whose answer is kept for the pair of classes (a record may name a base
-  // farther up than the class's own, and a class nobody registered has no base at all). Safe from
-  // any thread.
+  // Whether `sample`, a component of exactly this class, is a `want`: by the base chain, or else
+  // by `cast` (a record may name a base farther up than the class's own, and a class nobody
+  // registered has no base at all); with a cast, the answer is kept for the pair of classes.
+  // Safe from any thread.
   bool is(const TypeInfo& want, CastCheck cast, const Component& sample) const;
   // Every field, base classes first.
   std::vector<const FieldInfo*> allFields() const;
 
  private:
-  // The cast's answers: the wanted record's address, with its lowest bit set for "yes". Kept in
+  // The answers: the wanted record's address, with its lowest bit set for "yes". Kept in
   // a small open-addressed table, each wanted class looked for from the slot its address picks:
   // a script class may be asked about by dozens of others.
   static constexpr size_t kCastSlots = 64;
