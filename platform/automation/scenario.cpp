@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -271,16 +272,118 @@ struct ScenarioRunner::Impl {
     return true;
   }
 
-  bool runUntil(std::function<bool()> cond, double maxRealSeconds, std::string& err,
-                const std::string& what) {
-    double t = 0;
-    while (!cond()) {
-      if (t >= maxRealSeconds)
-        return fail(err, what + " did not happen within " + std::to_string(maxRealSeconds) + " s");
-      frame();
-      t += self.frameStep;
-    }
+  // A command that plays frames leaves a wait: before each frame the runner asks `done` (given
+  // the seconds of frames played for it so far), and fails the line once `limit` seconds have
+  // been played without it (a negative limit: none).
+  struct Wait {
+    std::function<bool(double played)> done;
+    double limit = -1;
+    std::string what;                  // the failure's words: "<what> did not happen within ..."
+    std::function<std::string()> why;  // and what the condition said last, if anything
+    double played = 0;
+  };
+  std::optional<Wait> wait;
+
+  bool runUntil(std::function<bool()> cond, double maxRealSeconds, const std::string& what,
+                std::function<std::string()> why = {}) {
+    wait = Wait{[cond = std::move(cond)](double) { return cond(); }, maxRealSeconds, what,
+                std::move(why)};
     return true;
+  }
+
+  // The scenario's text and where the player is in it.
+  std::istringstream lines;
+  std::string label;
+  std::vector<std::string> args;  // the words of the line being played
+  ScenarioResult result;
+
+  // One frame of the pending wait. Played: true, and the line goes on. Otherwise the wait is
+  // over, `ok` says how and `err` why not.
+  bool pollWait(bool& ok, std::string& err) {
+    try {
+      if (wait->done(wait->played)) {
+        ok = true;
+        return false;
+      }
+      if (wait->limit >= 0 && wait->played >= wait->limit) {
+        err = wait->what + " did not happen within " + std::to_string(wait->limit) + " s";
+        if (wait->why) {
+          std::string said = wait->why();
+          if (!said.empty()) err += ": " + said;
+        }
+        ok = false;
+        return false;
+      }
+      frame();
+      wait->played += self.frameStep;
+      return true;
+    } catch (const std::exception& e) {
+      ok = false;
+      err = std::string("the command threw: ") + e.what();
+      return false;
+    }
+  }
+
+  // The transcript's entry for the line just played; false (and the result set) when it failed.
+  bool finishLine(bool ok, std::string err) {
+    nlohmann::json entry = {{"line", line},
+                            {"do", args[0]},
+                            {"ok", ok},
+                            {"frame", Time::frameCount()},
+                            {"time", Time::time()}};
+    if (args.size() > 1) {
+      std::string rest;
+      for (size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
+      entry["args"] = rest;
+    }
+    for (auto& [k, v] : note.items()) entry[k] = v;
+    if (!ok) {
+      if (err.empty()) err = "expectation failed";
+      entry["error"] = err;
+    }
+    out << dumpLine(entry) << "\n";
+    out.flush();
+    if (!ok) result = {false, line, label + ":" + std::to_string(line) + ": " + err};
+    return ok;
+  }
+
+  // Plays lines until one has played a frame (true) or the scenario has ended (false).
+  bool advance() {
+    for (;;) {
+      if (wait) {
+        bool ok = false;
+        std::string err;
+        if (pollWait(ok, err)) return true;
+        wait.reset();
+        if (!finishLine(ok, std::move(err))) return false;
+        continue;
+      }
+      std::string raw;
+      if (!std::getline(lines, raw)) return false;
+      ++line;
+      if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+      note = nlohmann::json::object();
+      std::string err;
+      bool ok = false;
+      const size_t valid = validUtf8Prefix(raw);
+      if (valid < raw.size()) {
+        err = "the line is not valid UTF-8 (byte " + std::to_string(valid + 1) + ")";
+        args = {"?"};
+      } else {
+        args = tokenize(raw);
+        if (args.empty()) continue;
+        try {
+          ok = exec(args, err);
+        } catch (const std::exception& e) {
+          // A script or a value the game did not expect: the line fails, the run stays up.
+          ok = false;
+          err = std::string("the command threw: ") + e.what();
+        }
+      }
+      if (ok && wait) continue;  // its frames are played next
+      wait.reset();
+      if (!finishLine(ok, std::move(err))) return false;
+    }
   }
 
   bool prefKind(const std::string& kind, std::string& err) {
@@ -349,7 +452,7 @@ struct ScenarioRunner::Impl {
   bool cmdFrames(const Args& a, std::string& err) {
     long long n = 0;
     if (!count(a[1], n, err)) return false;
-    for (long long i = 0; i < n; ++i) frame();
+    wait = Wait{[n, played = 0LL](double) mutable { return played++ >= n; }};
     return true;
   }
   bool cmdStep(const Args& a, std::string& err) {
@@ -362,18 +465,14 @@ struct ScenarioRunner::Impl {
   bool cmdWait(const Args& a, std::string& err) {
     double s = 0;
     if (!seconds(a[1], s, err)) return false;
-    double t = 0;
-    while (t + 1e-9 < s) {
-      frame();
-      t += self.frameStep;
-    }
+    wait = Wait{[s](double played) { return !(played + 1e-9 < s); }};
     return true;
   }
   bool cmdWaitGame(const Args& a, std::string& err) {
     double s = 0;
     if (!seconds(a[1], s, err)) return false;
     double target = Time::time() + s;
-    return runUntil([&] { return Time::time() + 1e-7 >= target; }, 600, err, "game time");
+    return runUntil([target] { return Time::time() + 1e-7 >= target; }, 600, "game time");
   }
   bool cmdUntil(const Args& a, std::string& err) {
     double within = 60;
@@ -385,19 +484,17 @@ struct ScenarioRunner::Impl {
     }
     // Checked once before any frame, so a malformed condition fails the line at once instead of
     // passing for a minute as "did not happen".
-    bool holds = false;
     if (!checkExpectArgs(args, err)) return false;
-    std::string lastErr;
-    bool ok = runUntil(
-        [&] {
-          holds = false;
-          lastErr.clear();
-          if (!evalExpect(args, 1, holds, lastErr)) return false;
+    // The condition's words live with the wait, after this call has returned.
+    auto lastErr = std::make_shared<std::string>();
+    return runUntil(
+        [this, args, lastErr] {
+          bool holds = false;
+          lastErr->clear();
+          if (!evalExpect(args, 1, holds, *lastErr)) return false;
           return holds;
         },
-        within, err, "the condition");
-    if (!ok && !lastErr.empty()) err += ": " + lastErr;
-    return ok;
+        within, "the condition", [lastErr] { return *lastErr; });
   }
   bool cmdTap(const Args& a, std::string& err) {
     GameObject* o = object(a[1], err);
@@ -776,11 +873,14 @@ std::vector<ScenarioRunner::CommandInfo> ScenarioRunner::commands() const {
   return out;
 }
 
-ScenarioResult ScenarioRunner::runFile(const std::filesystem::path& file) {
+ScenarioRunner::~ScenarioRunner() = default;
+
+bool ScenarioRunner::beginFile(const std::filesystem::path& file) {
+  play_.reset();
   auto refuse = [&](const std::string& why) {
-    ScenarioResult r{false, 0, file.string() + ": " + why};
-    out_ << dumpLine(nlohmann::json{{"ok", false}, {"error", r.error}}) << "\n";
-    return r;
+    result_ = {false, 0, file.string() + ": " + why};
+    out_ << dumpLine(nlohmann::json{{"ok", false}, {"error", result_.error}}) << "\n";
+    return false;
   };
   // Only a regular file: a device such as /dev/zero or a pipe would be read for ever.
   std::error_code ec;
@@ -795,56 +895,40 @@ ScenarioResult ScenarioRunner::runFile(const std::filesystem::path& file) {
   if (text.size() > kMaxScenarioBytes)
     return refuse("is larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB");
   if (in.bad()) return refuse("cannot be read");
-  return runText(text, file.string(), file.parent_path());
+  beginText(text, file.string(), file.parent_path());
+  return true;
+}
+
+void ScenarioRunner::beginText(std::string_view text, std::string label,
+                               const std::filesystem::path& baseDir) {
+  play_.reset();
+  play_.reset(new Impl{*this, engine_, out_, baseDir, {}, AudioLog::events().size(), 0, {}, {}});
+  play_->lines.str(std::string(text));
+  play_->label = std::move(label);
+  result_ = {};
+}
+
+bool ScenarioRunner::step() {
+  if (!play_) return false;
+  if (play_->advance()) return true;
+  result_ = play_->result;
+  play_.reset();
+  return false;
+}
+
+ScenarioResult ScenarioRunner::runFile(const std::filesystem::path& file) {
+  if (beginFile(file))
+    while (step()) {
+    }
+  return result_;
 }
 
 ScenarioResult ScenarioRunner::runText(std::string_view text, std::string label,
                                        const std::filesystem::path& baseDir) {
-  Impl impl{*this, engine_, out_, baseDir, {}, AudioLog::events().size(), 0, {}, {}};
-  std::istringstream in{std::string(text)};
-  std::string raw;
-  while (std::getline(in, raw)) {
-    ++impl.line;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    impl.note = nlohmann::json::object();
-    std::string err;
-    std::vector<std::string> args;
-    bool ok = false;
-    const size_t valid = validUtf8Prefix(raw);
-    if (valid < raw.size()) {
-      err = "the line is not valid UTF-8 (byte " + std::to_string(valid + 1) + ")";
-      args = {"?"};
-    } else {
-      args = tokenize(raw);
-      if (args.empty()) continue;
-      try {
-        ok = impl.exec(args, err);
-      } catch (const std::exception& e) {
-        // A script or a value the game did not expect: the line fails, the run stays up.
-        ok = false;
-        err = std::string("the command threw: ") + e.what();
-      }
-    }
-    nlohmann::json entry = {{"line", impl.line},
-                            {"do", args[0]},
-                            {"ok", ok},
-                            {"frame", Time::frameCount()},
-                            {"time", Time::time()}};
-    if (args.size() > 1) {
-      std::string rest;
-      for (size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
-      entry["args"] = rest;
-    }
-    for (auto& [k, v] : impl.note.items()) entry[k] = v;
-    if (!ok) {
-      if (err.empty()) err = "expectation failed";
-      entry["error"] = err;
-    }
-    out_ << dumpLine(entry) << "\n";
-    out_.flush();
-    if (!ok) return {false, impl.line, label + ":" + std::to_string(impl.line) + ": " + err};
+  beginText(text, std::move(label), baseDir);
+  while (step()) {
   }
-  return {};
+  return result_;
 }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,24 @@ struct ScenarioResult {
 class ScenarioRunner {
  public:
   ScenarioRunner(Engine& engine, std::ostream& transcript);
+  ~ScenarioRunner();
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
   ScenarioResult runFile(const std::filesystem::path& file);
   // `baseDir` resolves relative paths named in the text.
   ScenarioResult runText(std::string_view text, std::string label,
                          const std::filesystem::path& baseDir = {});
+
+  // The same a frame at a time, for a caller that owns the loop (a page's animation frames):
+  // begin reads the scenario (false: it cannot be read, and result() says why), each step()
+  // plays its lines up to and including the next frame one of them asks for, and false says it
+  // has ended, result() telling how. runFile and runText are begin, then step until the end.
+  bool beginFile(const std::filesystem::path& file);
+  void beginText(std::string_view text, std::string label,
+                 const std::filesystem::path& baseDir = {});
+  bool step();
+  const ScenarioResult& result() const { return result_; }
 
   // The real step of each frame the runner drives (default 1/60 s).
   double frameStep = 1.0 / 60.0;
@@ -66,6 +80,8 @@ class ScenarioRunner {
     Command run;
   };
   std::vector<Extra> extra_;
+  std::unique_ptr<Impl> play_;  // the scenario being played, until its end
+  ScenarioResult result_;
 };
 
 // Finds an object for a scenario: a path from a root ("Canvas/Menu/Play"), or "@Class" for the

@@ -34,44 +34,55 @@ double shortestFrame(SDL_Window* window) {
   return 0.9 / hz;
 }
 
-int playScenario(Engine& engine, desktop::Frontend& front, const std::string& scenario,
-                 const std::string& screenshot, double after,
-                 const std::function<void(ScenarioRunner&)>& prepare) {
-  ScenarioRunner runner(engine, std::cout);
-  if (prepare) prepare(runner);
-  runner.addCommand("screenshot", [&front](const std::vector<std::string>& a, std::string& error) {
-    if (a.size() != 2) {
-      error = "screenshot FILE: one file name";
-      return false;
-    }
-    std::filesystem::path file = a[1];
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (front.captureNow(file)) return true;
-    error = "screenshot " + a[1] + " could not be written";
-    return false;
-  });
-  bool shot = screenshot.empty();
-  bool shotOk = true;
-  runner.afterFrame = [&] {
-    // Once the window is closed the rest of the scenario plays without drawing.
-    front.pumpEvents();
-    front.beforeFrame();
-    if (!shot && Time::realtime() + 1e-9 >= after) {
-      shotOk = front.captureNow(screenshot);
-      shot = true;
-    }
-  };
-  ScenarioResult r = runner.runFile(scenario);
-  if (!shot) shotOk = front.captureNow(screenshot);
-  if (!r.ok) {
-    std::cerr << "scenario failed: " << r.error << "\n";
-    return 1;
-  }
-  return shotOk ? 0 : 1;
-}
-
 }  // namespace
+
+// A scenario played in the window: the runner plays its lines, the window draws after its
+// frames and adds `screenshot FILE`.
+struct WindowRun::ScenarioPlay {
+  ScenarioRunner runner;
+  desktop::Frontend& front;
+  std::string screenshot;
+  double after = 0;
+  bool shot = false, shotOk = true;
+
+  ScenarioPlay(Engine& engine, desktop::Frontend& f, const WindowRunSetup& setup)
+      : runner(engine, std::cout), front(f), screenshot(setup.screenshot), after(setup.after) {
+    if (setup.prepare) setup.prepare(runner);
+    runner.addCommand("screenshot", [this](const std::vector<std::string>& a, std::string& error) {
+      if (a.size() != 2) {
+        error = "screenshot FILE: one file name";
+        return false;
+      }
+      std::filesystem::path file = a[1];
+      std::error_code ec;
+      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+      if (front.captureNow(file)) return true;
+      error = "screenshot " + a[1] + " could not be written";
+      return false;
+    });
+    shot = screenshot.empty();
+    runner.afterFrame = [this] {
+      // Once the window is closed the rest of the scenario plays without drawing.
+      front.pumpEvents();
+      front.beforeFrame();
+      if (!shot && Time::realtime() + 1e-9 >= after) {
+        shotOk = front.captureNow(screenshot);
+        shot = true;
+      }
+    };
+  }
+
+  // The run's status once the runner has ended.
+  int status() {
+    if (!shot) shotOk = front.captureNow(screenshot);
+    const ScenarioResult& r = runner.result();
+    if (!r.ok) {
+      std::cerr << "scenario failed: " << r.error << "\n";
+      return 1;
+    }
+    return shotOk ? 0 : 1;
+  }
+};
 
 WindowRun::WindowRun(Engine& engine, WindowRunSetup setup)
     : engine_(engine),
@@ -116,9 +127,25 @@ void WindowRun::end(int status) {
 bool WindowRun::frame() {
   if (done_) return false;
   if (!setup_.scenario.empty()) {
-    // The scenario runner plays its frames itself, drawing after each; it is one call.
-    end(playScenario(engine_, *front_, setup_.scenario, setup_.screenshot, setup_.after,
-                     setup_.prepare));
+    // The scenario runner plays its frames itself, drawing after them.
+    if (!scenario_) {
+      scenario_ = std::make_unique<ScenarioPlay>(engine_, *front_, setup_);
+      if (!scenario_->runner.beginFile(setup_.scenario)) {
+        end(scenario_->status());
+        return false;
+      }
+    }
+#ifdef __EMSCRIPTEN__
+    // The page draws and takes touches between display frames: give each back after a display
+    // frame's worth of the scenario (at least one of its frames).
+    const auto giveBack = std::chrono::steady_clock::now() + std::chrono::milliseconds(12);
+    while (scenario_->runner.step())
+      if (std::chrono::steady_clock::now() >= giveBack) return true;
+#else
+    while (scenario_->runner.step()) {
+    }
+#endif
+    end(scenario_->status());
     return false;
   }
   if (!front_->pumpEvents() || front_->app().quitRequested()) {

@@ -41,7 +41,8 @@ class WindowRun {
   bool start();
   // One frame: events, input, the engine's frame and its drawing. False once the run is over
   // (the window was closed, the game quit, the screenshot was taken). A scenario plays all its
-  // frames in its one call.
+  // frames in its one call on the desktop; in a browser, as many as fit in one display frame,
+  // so that the page draws and takes touches between them.
   bool frame();
   // Closes the window; the run's exit status.
   int finish();
@@ -50,6 +51,8 @@ class WindowRun {
   Engine& engine_;
   WindowRunSetup setup_;
   std::unique_ptr<desktop::Frontend> front_;
+  struct ScenarioPlay;
+  std::unique_ptr<ScenarioPlay> scenario_;
   bool open_ = false, done_ = false, finished_ = false;
   int status_ = 0;
   double shortest_ = 0;

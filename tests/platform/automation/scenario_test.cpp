@@ -8,6 +8,7 @@
 #include "platform/core/app.h"
 #include "platform/core/engine.h"
 #include "platform/core/probe.h"
+#include "platform/core/time.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
 
@@ -59,6 +60,58 @@ TEST(Scenario, StopsAtTheFirstFailedLineAndNamesIt) {
     EXPECT_FALSE(res.ok) << c.text;
     EXPECT_NE(res.error.find(c.why), std::string::npos) << res.error;
   }
+}
+
+// A page plays a scenario a step at a time: each step plays one frame, the lines between frames
+// run in the step that needs them, and the transcript and result are those of the one call.
+TEST(Scenario, PlayedAStepAtATimeItIsTheSameRunOneFrameAPiece) {
+  const char* text =
+      "frames 3\n"
+      "call P Probe.add 5\n"
+      "until P Probe.counter >= 6 within 1\n"
+      "wait 0.05\n"
+      "expect P Probe.counter 6\n"
+      "frames 0\n"
+      "until P Probe.counter 99 within 0.05\n"
+      "echo not reached\n";
+  auto play = [&](bool stepwise, std::vector<uint64_t>* framesPerStep, uint64_t& frames) {
+    Engine engine;
+    EXPECT_TRUE(engine.loadSceneText(
+        R"({"objects": [{"name": "P", "scripts": [{"class": "Probe", "counter": 1}]}]})", "s"));
+    std::ostringstream out;
+    ScenarioRunner runner(engine, out);
+    ScenarioResult r;
+    const uint64_t first = Time::frameCount();
+    if (stepwise) {
+      runner.beginText(text, "inline");
+      uint64_t before = Time::frameCount();
+      while (runner.step()) {
+        framesPerStep->push_back(Time::frameCount() - before);
+        before = Time::frameCount();
+      }
+      EXPECT_FALSE(runner.step()) << "an ended scenario stays ended";
+      r = runner.result();
+    } else {
+      r = runner.runText(text, "inline");
+    }
+    frames = Time::frameCount() - first;
+    return std::make_pair(r, out.str());
+  };
+  std::vector<uint64_t> framesPerStep;
+  uint64_t wholeFrames = 0, steppedFrames = 0;
+  auto [whole, wholeTranscript] = play(false, nullptr, wholeFrames);
+  auto [stepped, steppedTranscript] = play(true, &framesPerStep, steppedFrames);
+  EXPECT_FALSE(whole.ok);
+  EXPECT_EQ(whole.failedLine, 7) << whole.error;
+  EXPECT_NE(whole.error.find("did not happen within"), std::string::npos) << whole.error;
+  EXPECT_EQ(stepped.ok, whole.ok);
+  EXPECT_EQ(stepped.failedLine, whole.failedLine);
+  EXPECT_EQ(stepped.error, whole.error);
+  EXPECT_EQ(steppedTranscript, wholeTranscript);
+  // 3 frames, none for a condition that holds already, 3 for 0.05 s, and some until the limit.
+  EXPECT_GE(wholeFrames, 9u);
+  EXPECT_EQ(steppedFrames, wholeFrames);
+  EXPECT_EQ(framesPerStep, std::vector<uint64_t>(wholeFrames, 1));
 }
 
 }  // namespace
