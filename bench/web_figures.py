@@ -117,7 +117,6 @@ def main():
     try:
         page = browser.page()
         page.call("Page.addScriptToEvaluateOnNewDocument", {"source": READY_STAMP})
-        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         print(f"browser: {page.evaluate('navigator.userAgent')}")
         print(f"WebGL2: {page.evaluate(RENDERER)}")
 

@@ -138,6 +138,7 @@ class Chromium:
     """A headless Chromium on its own profile; `profile` kept by the caller survives `close`."""
 
     def __init__(self, profile=None, width=1280, height=720, start_limit=60):
+        self.width, self.height = width, height
         self._own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="roadtest-chromium-")
         port_file = os.path.join(self.profile, "DevToolsActivePort")
@@ -180,12 +181,17 @@ class Chromium:
             time.sleep(0.05)
 
     def page(self):
-        """The browser's first tab, connected."""
+        """The browser's first tab, connected, its page the browser's size (the window's frame
+        takes none of it) and taking touches."""
         with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list", timeout=30) as r:
             targets = json.load(r)
         for t in targets:
             if t.get("type") == "page":
-                return Page(t["webSocketDebuggerUrl"])
+                p = Page(t["webSocketDebuggerUrl"])
+                p.call("Emulation.setDeviceMetricsOverride",
+                       {"width": self.width, "height": self.height, "deviceScaleFactor": 1, "mobile": False})
+                p.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+                return p
         raise BrowserError("chromium has no page target")
 
     def close(self):

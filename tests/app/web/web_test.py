@@ -244,7 +244,6 @@ def main():
     failed = []
     try:
         ctx.page = browser.page()
-        ctx.page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         for name in a.only or list(CHECKS):
             try:
                 note = CHECKS[name](ctx)
