@@ -133,9 +133,9 @@ def main():
 
         start(page, url, ["--fresh-store", "--scene", "T1_L0"])
         gas = web_test.ui_point(page, "T1_L0", "Canvas/Drive/Gas")
-        page.touch("touchStart", {0: gas})
+        page.finger_down(0, gas)
         fps, longest = count_frames(page, a.seconds)
-        page.touch("touchEnd", {})
+        page.finger_up(0)
         print(f"driving T1_L0 (gas held): {fps:.1f} frames per second over {a.seconds:g} s "
               f"(longest frame {longest:.0f} ms)")
         page.close()

@@ -223,6 +223,7 @@ class Page:
         self.exceptions = []
         self.crashed = False
         self.on_event = None  # called with (method, params) for every event
+        self._fingers = {}
         for domain in ("Page", "Runtime", "Inspector"):
             self.call(domain + ".enable")
 
@@ -281,6 +282,7 @@ class Page:
 
     def navigate(self, url):
         self.console, self.exceptions, self.crashed = [], [], False
+        self._fingers = {}
         result = self.call("Page.navigate", {"url": url})
         if result.get("errorText"):
             raise BrowserError(f"navigating to {url}: {result['errorText']}")
@@ -340,11 +342,24 @@ class Page:
     def wait_ready(self, limit):
         self.wait_for("window.roadtestReady === true", limit, "the game's first frame")
 
-    def touch(self, kind, points):
-        """kind: touchStart, touchMove, touchEnd or touchCancel; points: the fingers down after it,
-        as {id: (x, y)} in CSS pixels of the page."""
-        pts = [{"x": x, "y": y, "id": i, "radiusX": 8, "radiusY": 8, "force": 1} for i, (x, y) in points.items()]
-        self.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": pts})
+    # Fingers, each by its number, at CSS pixels of the page. The protocol's event names the
+    # points it changes: those a touchStart lists go down, those a touchEnd lists lift, the others
+    # stay as they are.
+    def finger_down(self, finger, at):
+        self._fingers[finger] = at
+        self._touch("touchStart", finger, at)
+
+    def finger_move(self, finger, at):
+        self._fingers[finger] = at
+        self._touch("touchMove", finger, at)
+
+    def finger_up(self, finger):
+        self._touch("touchEnd", finger, self._fingers.pop(finger))
+
+    def _touch(self, kind, finger, at):
+        x, y = at
+        point = {"x": x, "y": y, "id": finger, "radiusX": 8, "radiusY": 8, "force": 1}
+        self.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [point]})
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]

@@ -4,6 +4,8 @@ the DevTools driver's WebSocket framing."""
 
 import gzip
 import http.client
+import shutil
+import struct
 import importlib.util
 import os
 import sys
@@ -164,6 +166,97 @@ class FrameTest(unittest.TestCase):
 
         self.assertEqual(cdp.decode_frame(read), (False, 0x1, b"abc"))
         self.assertEqual(cdp.decode_frame(read), (True, 0x0, b"d" * 300))
+
+
+# A page that keeps the game's side of the contract in a few lines of script: its arguments and a
+# stderr line on the console, `roadtestReady` at the first frame, each touch logged, the exit code
+# set when the last finger lifts, and a count of loads kept in the profile.
+FIXTURE_PAGE = b"""<!doctype html><meta charset="utf-8">
+<style>html,body{margin:0}canvas{position:fixed;left:0;top:0;width:100vw;height:100vh}</style>
+<canvas id="canvas"></canvas>
+<script>
+const args = new URLSearchParams(location.search).getAll('a');
+console.log('args ' + JSON.stringify(args));
+console.error('to stderr');
+if (args.includes('--throw')) setTimeout(() => { throw new Error('boom'); }, 0);
+const runs = Number(localStorage.getItem('runs') || 0) + 1;
+localStorage.setItem('runs', runs);
+console.log('runs ' + runs);
+const c = document.getElementById('canvas');
+for (const kind of ['touchstart', 'touchmove', 'touchend']) {
+  c.addEventListener(kind, e => {
+    e.preventDefault();
+    const moved = [...e.changedTouches].map(t => t.identifier + '@' + Math.round(t.clientX) + ',' +
+                                              Math.round(t.clientY));
+    console.log(kind + ' ' + moved.join(' ') + ' down ' + e.touches.length);
+    if (kind === 'touchend' && e.touches.length === 0) window.roadtestExit = 3;
+  }, {passive: false});
+}
+requestAnimationFrame(() => { window.roadtestReady = true; });
+</script>
+"""
+
+
+@unittest.skipUnless(shutil.which(cdp.CHROMIUM), "no chromium")
+class DriverTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        with open(os.path.join(cls.tmp.name, "roadtest.html"), "wb") as f:
+            f.write(FIXTURE_PAGE)
+        cls.httpd = web_serve.serve(cls.tmp.name)
+        cls.url = f"http://127.0.0.1:{cls.httpd.server_address[1]}/roadtest.html"
+        cls.browser = cdp.Chromium()
+        cls.page = cls.browser.page()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+        cls.browser.close()
+        cls.httpd.shutdown()
+        cls.httpd.server_close()
+        cls.tmp.cleanup()
+
+    def test_arguments_console_fingers_exit_and_a_kept_profile(self):
+        p = self.page
+        p.navigate(self.url + "?a=--scene&a=a%20b%26c")
+        p.wait_ready(60)
+        p.finger_down(0, (100, 200))
+        p.finger_down(1, (640, 360))
+        p.finger_up(1)  # finger 0 stays down
+        p.finger_move(0, (110, 200))
+        p.finger_up(0)
+        self.assertEqual(p.wait_exit(60), 3)
+        lines = [c for c in p.console if c.kind == "out" and c.text.startswith("touch")]
+        self.assertEqual([c.text for c in lines], [
+            "touchstart 0@100,200 down 1",
+            "touchstart 1@640,360 down 2",
+            "touchend 1@640,360 down 1",
+            "touchmove 0@110,200 down 1",
+            "touchend 0@110,200 down 0",
+        ])
+        self.assertIn(cdp.Console("out", 'args ["--scene","a b&c"]'), p.console)
+        self.assertIn(cdp.Console("err", "to stderr"), p.console)
+        runs = next(c.text for c in p.console if c.text.startswith("runs "))
+        shot = p.screenshot(os.path.join(self.tmp.name, "shot.png"))
+        with open(shot, "rb") as f:
+            head = f.read(24)
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack("!II", head[16:24]), (1280, 720))
+        # A second load of the same profile finds what the first one kept.
+        p.navigate(self.url)
+        p.wait_ready(60)
+        self.assertIn(cdp.Console("out", "runs %d" % (int(runs.split()[1]) + 1)), p.console)
+
+    def test_waits_end_with_the_reason(self):
+        p = self.page
+        p.navigate(self.url)
+        p.wait_ready(60)
+        with self.assertRaisesRegex(cdp.BrowserError, "exit.*within 1 s"):
+            p.wait_exit(1)
+        p.navigate(self.url + "?a=--throw")
+        with self.assertRaisesRegex(cdp.BrowserError, "threw.*boom"):
+            p.wait_console(lambda c: "never" in c.text, 60, "a line that never comes")
 
 
 if __name__ == "__main__":

@@ -166,8 +166,8 @@ def check_menu(ctx):
     at = wait_echo(page, "ready for a finger on the play button")
     page.screenshot(os.path.join(ctx.out, "menu.png"))
     x, y = ui_point(page, "MainMenuScene", "Canvas/MainPanel/PlayButton")
-    page.touch("touchStart", {0: (x, y)})
-    page.touch("touchEnd", {})
+    page.finger_down(0, (x, y))
+    page.finger_up(0)
     wait_echo(page, "the showroom is open", at)
     page.screenshot(os.path.join(ctx.out, "showroom.png"))
     expect_exit(page, page.wait_exit(STEP_LIMIT), 0, "the menu scenario")
@@ -182,13 +182,13 @@ def check_touch(ctx):
     page.screenshot(os.path.join(ctx.out, "level0.png"))
     gas = ui_point(page, "T1_L0", "Canvas/Drive/Gas")
     belt = ui_point(page, "T1_L0", "Canvas/Drive/SeatBelt")
-    page.touch("touchStart", {0: gas})
+    page.finger_down(0, gas)
     at = wait_echo(page, "ready for a second finger on the seat belt", at)
-    page.touch("touchStart", {0: gas, 1: belt})
-    page.touch("touchMove", {0: gas})  # the second finger lifts; the first stays on the pedal
+    page.finger_down(1, belt)
+    page.finger_up(1)  # the first finger stays on the pedal
     at = wait_echo(page, "ready for the picture", at)
     page.screenshot(os.path.join(ctx.out, "level0_driving.png"))
-    page.touch("touchEnd", {})
+    page.finger_up(0)
     code = page.wait_exit(STEP_LIMIT)
     expect_exit(page, code, 0, "the touch scenario")
     prints = [e for e in scenario_entries(transcript_lines(page.console)) if e["do"] == "print"]
