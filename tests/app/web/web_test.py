@@ -248,7 +248,10 @@ def main():
             try:
                 note = CHECKS[name](ctx)
                 print(f"web test {name}: ok ({note})", flush=True)
-            except (CheckFailed, cdp.BrowserError, subprocess.TimeoutExpired) as e:
+            except CheckFailed as e:
+                failed.append(name)
+                print(f"web test {name}: FAILED: {e}", flush=True)
+            except (cdp.BrowserError, subprocess.TimeoutExpired) as e:
                 failed.append(name)
                 print(f"web test {name}: FAILED: {e}", flush=True)
                 if ctx.page.console:
