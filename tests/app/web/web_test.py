@@ -100,7 +100,7 @@ def ui_point(page, scene, path):
         node = next(c for c in node.get("children", []) if c["name"] == n)
         chain.append(node)
     box = page.evaluate(
-        "(() => { const c = document.querySelector('canvas'); const r = c.getBoundingClientRect();"
+        "(() => { const c = document.getElementById('canvas') || document.querySelector('canvas'); const r = c.getBoundingClientRect();"
         " return [r.left, r.top, r.width, r.height]; })()"
     )
     left, top, width, height = box
