@@ -149,12 +149,14 @@ def check_transcript(ctx):
 
 def check_examine(ctx):
     want_code, want = desktop_run(ctx.desktop, ["--examine", "T1_L0"])
+    if want_code != 0:
+        raise CheckFailed(f"the desktop's own --examine T1_L0 failed ({want_code})")
     code = run_page(ctx.page, ctx.url, ["--examine", "T1_L0"])
     got = transcript_lines(ctx.page.console)
     expect_exit(ctx.page, code, 0, "--examine T1_L0")
     if not any(l.strip().startswith("passed:") for l in got):
         raise CheckFailed(f"--examine T1_L0 printed no passing verdict:\n{tail(ctx.page)}")
-    if want_code == 0 and got != want:
+    if got != want:
         raise CheckFailed(f"--examine T1_L0: the browser's report differs from the desktop's:\n{diff(want, got)}")
     return next(l.strip() for l in got if l.strip().startswith("passed:"))
 
