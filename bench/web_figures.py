@@ -8,8 +8,8 @@
   - frames per second in the menu, and while driving T1_L0 with the gas pedal held by a finger
     (`--scene T1_L0`), counted by the page's animation frames over --seconds, with the longest
     frame;
-  - the sizes of roadtest.wasm, .js, .data and .html, raw and gzipped (level 6, as
-    scripts/web-serve.py sends them), and the total gzipped.
+  - the sizes of roadtest.wasm, .js, .data, .html and the other files served beside them, raw
+    and gzipped (level 6, as scripts/web-serve.py sends them), and the totals.
 Build first: bash scripts/web-deps.sh && cmake --preset web && cmake --build --preset web.
 """
 
@@ -78,16 +78,18 @@ def count_frames(page, seconds):
 
 
 def sizes(app):
+    """Every file the page may load from the folder (the kinds the server knows), the page's
+    own first: (name, raw, gzipped)."""
+    order = {"wasm": 0, "js": 1, "data": 2, "html": 3}
+    names = [n for n in os.listdir(app) if os.path.isfile(os.path.join(app, n))
+             and os.path.splitext(n)[1].lower() in web_serve.TYPES]
+    names.sort(key=lambda n: (not n.startswith("roadtest."), order.get(n.split(".", 1)[-1], 9), n))
     rows, total_raw, total_gz = [], 0, 0
-    for ext in ("wasm", "js", "data", "html"):
-        path = os.path.join(app, "roadtest." + ext)
-        if not os.path.exists(path):
-            rows.append((ext, None, None))
-            continue
-        with open(path, "rb") as f:
+    for name in names:
+        with open(os.path.join(app, name), "rb") as f:
             data = f.read()
         gz = len(gzip.compress(data, compresslevel=6, mtime=0))
-        rows.append((ext, len(data), gz))
+        rows.append((name, len(data), gz))
         total_raw += len(data)
         total_gz += gz
     return rows, total_raw, total_gz
@@ -107,9 +109,10 @@ def main():
 
     rows, total_raw, total_gz = sizes(a.app)
     print("sizes (raw, gzipped):")
-    for ext, raw, gz in rows:
-        print(f"  roadtest.{ext:5} " + ("missing" if raw is None else f"{mb(raw)}  {mb(gz)}"))
-    print(f"  total          {mb(total_raw)}  {mb(total_gz)}")
+    width = max([len(r[0]) for r in rows] + [5])
+    for name, raw, gz in rows:
+        print(f"  {name:{width}}  {mb(raw)}  {mb(gz)}")
+    print(f"  {'total':{width}}  {mb(total_raw)}  {mb(total_gz)}")
 
     httpd = web_serve.serve(a.app)
     url = f"http://127.0.0.1:{httpd.server_address[1]}/roadtest.html"
