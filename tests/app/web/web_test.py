@@ -12,12 +12,15 @@ page's `window.roadtestExit`:
   touch       level 0 with the touch controls: a finger on the gas pedal and a second one on the
               seat belt; the car picks up speed, read back from the game
   reload      a level paid on one page load; a second load of the same profile shows the balance
-Screenshots go to --out (menu.png, showroom.png, level0.png, level0_driving.png).
+  pictures    the menu and level 0 as a player starts them, the second with the gas held
+Screenshots go to --out (menu.png, showroom.png, level0_driving.png, profile_player.png,
+menu_player.png, level0_player.png).
 """
 
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import traceback
@@ -84,6 +87,25 @@ def diff(a, b, names=("desktop", "browser")):
     return "\n".join(difflib.unified_diff(a, b, names[0], names[1], lineterm="", n=1))
 
 
+# The examiner's report times what the physics did: the browser's maths library rounds a few
+# functions differently from the desktop's, which moves an event by a step or so. Everything else
+# in a line must be the same.
+REPORT_SLACK = 0.25
+_NUMBER = re.compile(r"-?\d+\.\d+")
+
+
+def same_report(want, got):
+    if len(want) != len(got):
+        return False
+    for a, b in zip(want, got):
+        if _NUMBER.sub("#", a) != _NUMBER.sub("#", b):
+            return False
+        for x, y in zip(_NUMBER.findall(a), _NUMBER.findall(b)):
+            if abs(float(x) - float(y)) > REPORT_SLACK:
+                return False
+    return True
+
+
 # ---- Where a UI element is on the page (the game's layout, from the scene file) ----
 
 
@@ -125,10 +147,18 @@ def ui_point(page, scene, path):
 
 
 def wait_echo(page, text, start=0, limit=STEP_LIMIT):
+    """Waits for the scenario's `echo TEXT` line; fails when the game has ended by then, which
+    means the whole scenario ran before the page could take a touch."""
+
     def is_echo(c):
         return c.kind == "out" and '"do":"echo"' in c.text.replace(" ", "") and text in c.text
 
-    return page.wait_console(is_echo, limit, f'the scenario\'s "{text}"', start)
+    at = page.wait_console(is_echo, limit, f'the scenario\'s "{text}"', start)
+    if page.evaluate("window.roadtestExit") is not None:
+        raise CheckFailed(f'the game had ended when its "{text}" reached the page: the scenario '
+                          "played in one go, without giving the browser a frame to draw or a touch "
+                          f"to deliver; its last lines:\n{tail(page)}")
+    return at
 
 
 # ---- The checks ----
@@ -156,9 +186,10 @@ def check_examine(ctx):
     expect_exit(ctx.page, code, 0, "--examine T1_L0")
     if not any(l.strip().startswith("passed:") for l in got):
         raise CheckFailed(f"--examine T1_L0 printed no passing verdict:\n{tail(ctx.page)}")
-    if got != want:
+    if not same_report(want, got):
         raise CheckFailed(f"--examine T1_L0: the browser's report differs from the desktop's:\n{diff(want, got)}")
-    return next(l.strip() for l in got if l.strip().startswith("passed:"))
+    exact = "word for word" if got == want else f"its times within {REPORT_SLACK} s"
+    return next(l.strip() for l in got if l.strip().startswith("passed:")) + f"; the desktop's report, {exact}"
 
 
 def check_menu(ctx):
@@ -181,7 +212,6 @@ def check_touch(ctx):
     page.navigate(page_url(ctx.url, ["--fresh-store", "--scenario", "tests/app/web/touch/drive.scn"]))
     page.wait_ready(STEP_LIMIT)
     at = wait_echo(page, "ready for a finger on the gas pedal")
-    page.screenshot(os.path.join(ctx.out, "level0.png"))
     gas = ui_point(page, "T1_L0", "Canvas/Drive/Gas")
     belt = ui_point(page, "T1_L0", "Canvas/Drive/SeatBelt")
     page.finger_down(0, gas)
@@ -219,12 +249,42 @@ def check_reload(ctx):
     return "the 1334 paid on the first load is shown on the second"
 
 
+# Lets the page draw a second or so before a picture is taken (what is checked never hangs on it).
+SETTLE = "new Promise(r => { let n = 0; const f = () => (++n < 60 ? requestAnimationFrame(f) : r(n)); requestAnimationFrame(f); })"
+
+
+def check_pictures(ctx):
+    """The menu and level 0 as a player starts them (no scenario: the page's own frames), the
+    second with a finger on the gas pedal."""
+    page = ctx.page
+    page.navigate(page_url(ctx.url, ["--fresh-store", "--scene", "MainMenuScene"]))
+    page.wait_ready(STEP_LIMIT)
+    page.evaluate(SETTLE, timeout=STEP_LIMIT, await_promise=True)
+    page.screenshot(os.path.join(ctx.out, "profile_player.png"))
+    # A first start opens on the profile: a finger on its close button shows the menu.
+    close = ui_point(page, "MainMenuScene", "Canvas/ProfilePanel/CloseButton")
+    page.finger_down(0, close)
+    page.finger_up(0)
+    page.evaluate(SETTLE, timeout=STEP_LIMIT, await_promise=True)
+    page.screenshot(os.path.join(ctx.out, "menu_player.png"))
+    page.navigate(page_url(ctx.url, ["--fresh-store", "--scene", "T1_L0"]))
+    page.wait_ready(STEP_LIMIT)
+    page.finger_down(0, ui_point(page, "T1_L0", "Canvas/Drive/Gas"))
+    page.evaluate(SETTLE, timeout=STEP_LIMIT, await_promise=True)
+    page.screenshot(os.path.join(ctx.out, "level0_player.png"))
+    page.finger_up(0)
+    if page.evaluate("window.roadtestExit") is not None:
+        raise CheckFailed(f"the game ended while a player was on it:\n{tail(page)}")
+    return "profile_player.png, menu_player.png, level0_player.png"
+
+
 CHECKS = {
     "transcript": check_transcript,
     "examine": check_examine,
     "menu": check_menu,
     "touch": check_touch,
     "reload": check_reload,
+    "pictures": check_pictures,
 }
 
 
