@@ -224,6 +224,7 @@ class Page:
         self.crashed = False
         self.on_event = None  # called with (method, params) for every event
         self._fingers = {}
+        self._navigated = {}
         for domain in ("Page", "Runtime", "Inspector"):
             self.call(domain + ".enable")
 
@@ -271,6 +272,9 @@ class Page:
             self.exceptions.append(d.get("exception", {}).get("description") or d.get("text", "?"))
         elif method == "Inspector.targetCrashed":
             self.crashed = True
+        elif method == "Page.frameNavigated" and not p.get("frame", {}).get("parentId"):
+            # A new document in the tab: what came before it belongs to the old one.
+            self._navigated[p["frame"].get("loaderId")] = (len(self.console), len(self.exceptions))
         if self.on_event:
             self.on_event(method, p)
 
@@ -280,12 +284,24 @@ class Page:
 
     # -- what a test does --
 
-    def navigate(self, url):
-        self.console, self.exceptions, self.crashed = [], [], False
+    def navigate(self, url, limit=60):
+        """Opens `url` in the tab and returns once its document has replaced the old one; from
+        then on `console` and `exceptions` hold the new document's alone."""
+        self.crashed = False
         self._fingers = {}
+        self._navigated = {}
         result = self.call("Page.navigate", {"url": url})
         if result.get("errorText"):
             raise BrowserError(f"navigating to {url}: {result['errorText']}")
+        loader = result.get("loaderId")
+        deadline = time.monotonic() + limit
+        while loader not in self._navigated:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise BrowserError(f"{url} did not open within {limit} s")
+            self._pump(min(left, 0.5))
+        c, e = self._navigated.pop(loader)
+        self.console, self.exceptions = self.console[c:], self.exceptions[e:]
 
     def evaluate(self, expression, timeout=60, await_promise=False):
         r = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
