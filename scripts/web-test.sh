@@ -3,9 +3,10 @@
 # build/web-deps) and the `web` preset, builds the desktop game for the transcripts to compare
 # with, serves build/web/app on 127.0.0.1 and runs tests/app/web/web_test.py against it.
 # Screenshots stay in build/web/screenshots/. Extra arguments go to web_test.py (--only touch).
+# JOBS sets the parallel compiles (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Emscripten's own tools run under node and find their modules here on Debian.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
