@@ -17,6 +17,7 @@ import argparse
 import gzip
 import importlib.util
 import os
+import signal
 import sys
 
 REPO = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -114,6 +115,8 @@ def main():
         print(f"  {name:{width}}  {mb(raw)}  {mb(gz)}")
     print(f"  {'total':{width}}  {mb(total_raw)}  {mb(total_gz)}")
 
+    # Stopped from outside (a timeout), still close the browser: it runs in a session of its own.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     httpd = web_serve.serve(a.app)
     url = f"http://127.0.0.1:{httpd.server_address[1]}/roadtest.html"
     browser = cdp.Chromium()

@@ -20,9 +20,11 @@ menu_player.png, level0_player.png).
 import argparse
 import json
 import os
+import signal
 import re
 import subprocess
 import sys
+import time
 import traceback
 import urllib.parse
 
@@ -147,18 +149,29 @@ def ui_point(page, scene, path):
 
 
 def wait_echo(page, text, start=0, limit=STEP_LIMIT):
-    """Waits for the scenario's `echo TEXT` line; fails when the game has ended by then, which
-    means the whole scenario ran before the page could take a touch."""
+    """Waits for the scenario's `echo TEXT` line; fails as soon as the game has ended without it,
+    or has ended by the time it comes, which means the scenario played in one go before the page
+    could take a touch."""
 
     def is_echo(c):
         return c.kind == "out" and '"do":"echo"' in c.text.replace(" ", "") and text in c.text
 
-    at = page.wait_console(is_echo, limit, f'the scenario\'s "{text}"', start)
-    if page.evaluate("window.roadtestExit") is not None:
-        raise CheckFailed(f'the game had ended when its "{text}" reached the page: the scenario '
-                          "played in one go, without giving the browser a frame to draw or a touch "
-                          f"to deliver; its last lines:\n{tail(page)}")
-    return at
+    deadline = time.monotonic() + limit
+    while True:
+        try:
+            at = page.wait_console(is_echo, min(2.0, max(0.1, deadline - time.monotonic())),
+                                   f'the scenario\'s "{text}"', start)
+        except cdp.BrowserError:
+            if page.evaluate("window.roadtestExit") is not None:
+                raise CheckFailed(f'the game ended before its "{text}":\n{tail(page)}')
+            if time.monotonic() > deadline:
+                raise
+            continue
+        if page.evaluate("window.roadtestExit") is not None:
+            raise CheckFailed(f'the game had ended when its "{text}" reached the page: the scenario '
+                              "played in one go, without giving the browser a frame to draw or a "
+                              f"touch to deliver; its last lines:\n{tail(page)}")
+        return at
 
 
 # ---- The checks ----
@@ -299,6 +312,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(REPO, "build", "web", "screenshots"))
     ap.add_argument("--only", nargs="*", choices=sorted(CHECKS), help="run only these checks")
     a = ap.parse_args()
+    # Stopped from outside (a timeout), still close the browser: it runs in a session of its own.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     os.makedirs(a.out, exist_ok=True)
     ctx = Context()
     ctx.url, ctx.desktop, ctx.out = a.url, a.desktop, a.out
