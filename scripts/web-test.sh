@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build, tested in headless Chromium: builds the web dependencies (cached in
 # build/web-deps) and the `web` preset, builds the desktop game for the transcripts to compare
-# with, serves build/web/app on 127.0.0.1 and runs tests/app/web/web_test.py against it.
+# with, runs the node checks of the web preset, serves build/web/app on 127.0.0.1 and runs
+# tests/app/web/web_test.py against it.
 # Screenshots stay in build/web/screenshots/. Extra arguments go to web_test.py (--only touch).
 # JOBS sets the parallel compiles (default: every core).
 set -euo pipefail
@@ -18,6 +19,8 @@ command -v "${ROADTEST_CHROMIUM:-chromium}" >/dev/null || {
 bash scripts/web-deps.sh
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
+# The headless game in node: the examiner, a scenario, and the store kept from one run to the next.
+ctest --preset web
 [ -f build/release/build.ninja ] || cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target roadtest
 

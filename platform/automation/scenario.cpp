@@ -743,6 +743,12 @@ struct ScenarioRunner::Impl {
     return true;
   }
   bool cmdEcho(const Args&, std::string&) { return true; }
+  bool cmdPace(const Args& a, std::string& err) {
+    if (a[1] != "realtime" && a[1] != "fast")
+      return badArg(err, "a pace is realtime or fast, not " + a[1]);
+    self.realtime = a[1] == "realtime";
+    return true;
+  }
   // A window adds its own `screenshot`; without one the same scenario plays on and says so.
   bool cmdScreenshot(const Args& a, std::string&) {
     Log::debug("screenshot " + a[1] + ": no window, so no picture");
@@ -807,6 +813,7 @@ struct ScenarioRunner::Impl {
          &Impl::cmdExpectAudio},
         {"app-pause", "app-pause true|false", 1, 1, &Impl::cmdAppPause},
         {"echo", "echo ...", 0, -1, &Impl::cmdEcho},
+        {"pace", "pace realtime|fast", 1, 1, &Impl::cmdPace},
         {"screenshot", "screenshot FILE", 1, 1, &Impl::cmdScreenshot},
     };
     return entries;

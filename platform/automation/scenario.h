@@ -49,6 +49,10 @@ class ScenarioRunner {
 
   // The real step of each frame the runner drives (default 1/60 s).
   double frameStep = 1.0 / 60.0;
+  // Set by `pace realtime`: a page plays the scenario a frame per display frame from here on,
+  // so that a person or a test can touch the page between frames (`pace fast`: as fast as it
+  // can again). Nothing else reads it.
+  bool realtime = false;
   // Scenario files larger than this are refused unread.
   static constexpr size_t kMaxScenarioBytes = size_t{16} << 20;
 

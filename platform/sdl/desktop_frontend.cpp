@@ -310,7 +310,7 @@ bool Frontend::navigateKey(SDL_Keycode key, uint16_t mod, bool repeat) {
 
 void Frontend::onFinger(const SDL_TouchFingerEvent& e) {
   // A mouse SDL reports as a finger too is already handled as the mouse.
-  if (!options_.liveInput || e.touchId == SDL_MOUSE_TOUCHID) return;
+  if (!options_.liveTouch || e.touchId == SDL_MOUSE_TOUCHID) return;
   const Vec2 size = window_.size();
   const Vec2 p{e.x * size.x, e.y * size.y};
   const int64_t id = e.fingerId;
@@ -337,7 +337,7 @@ void Frontend::onFinger(const SDL_TouchFingerEvent& e) {
 
 void Frontend::updateSteering() {
   // Nothing to lay out (or pay for) until a finger has been seen.
-  if (!options_.liveInput || !fingerSeen_) {
+  if (!options_.liveTouch || !fingerSeen_) {
     steeringShown_ = false;
     return;
   }

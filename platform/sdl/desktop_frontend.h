@@ -64,6 +64,9 @@ struct FrontendOptions {
   bool vsync = true;
   // The keyboard, the pad and the mouse drive the game. Off while a scenario plays it.
   bool liveInput = true;
+  // Fingers on the screen drive the game. A page keeps them while its scenario plays: the
+  // browser test touches the controls the scenario waits on.
+  bool liveTouch = true;
   bool pauseOnFocusLoss = true;
   bool sound = true;
   // Open at this size instead of the remembered one (tests, benchmarks); 0: remembered.

@@ -96,6 +96,11 @@ bool WindowRun::start() {
   const bool scripted = !setup_.scenario.empty(), shooting = !setup_.screenshot.empty();
   options.vsync = !shooting;
   options.liveInput = !scripted;
+#ifdef __EMSCRIPTEN__
+  options.liveTouch = true;
+#else
+  options.liveTouch = !scripted;
+#endif
   options.pauseOnFocusLoss = !scripted && !shooting;
   // A scenario in a window is watched as a fast-forward: about 30 drawn frames a second.
   if (scripted) options.drawInterval = 1.0 / 30;
@@ -138,9 +143,10 @@ bool WindowRun::frame() {
 #ifdef __EMSCRIPTEN__
     // The page draws and takes touches between display frames: give each back after a display
     // frame's worth of the scenario (at least one of its frames).
+    // At `pace realtime`, one of its frames per display frame.
     const auto giveBack = std::chrono::steady_clock::now() + std::chrono::milliseconds(12);
     while (scenario_->runner.step())
-      if (std::chrono::steady_clock::now() >= giveBack) return true;
+      if (scenario_->runner.realtime || std::chrono::steady_clock::now() >= giveBack) return true;
 #else
     while (scenario_->runner.step()) {
     }

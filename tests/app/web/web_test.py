@@ -216,6 +216,9 @@ def check_menu(ctx):
     page.finger_up(0)
     wait_echo(page, "the showroom is open", at)
     page.screenshot(os.path.join(ctx.out, "showroom.png"))
+    back = ui_point(page, "MainMenuScene", "Canvas/CarSelection/SelectionCanvas/BackButton")
+    page.finger_down(0, back)
+    page.finger_up(0)
     expect_exit(page, page.wait_exit(STEP_LIMIT), 0, "the menu scenario")
     return f"play button tapped at ({x:.0f}, {y:.0f}): the showroom opened"
 
