@@ -64,8 +64,9 @@ struct FrontendOptions {
   bool vsync = true;
   // The keyboard, the pad and the mouse drive the game. Off while a scenario plays it.
   bool liveInput = true;
-  // Fingers on the screen drive the game. A page keeps them while its scenario plays: the
-  // browser test touches the controls the scenario waits on.
+  // Fingers on the screen press the game's buttons and pedals. A page keeps them while its
+  // scenario plays, the browser test touching the controls the scenario waits on (the on-screen
+  // steering and the game's own touches stay with liveInput, as the scenario's axes do).
   bool liveTouch = true;
   bool pauseOnFocusLoss = true;
   bool sound = true;
