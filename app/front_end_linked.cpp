@@ -7,15 +7,7 @@
 namespace roadtest {
 
 const rt::FrontEndModule* frontEnd() {
-  static const rt::FrontEndModule table{
-      rt::FrontEndModule::kVersion,
-      [](rt::Engine& engine, const std::string& scene, const std::string& scenario,
-         const std::string& screenshot, double after,
-         const std::function<void(rt::ScenarioRunner&)>& prepare,
-         const std::function<int(int)>& atEnd) {
-        return rt::runWindow(engine, scene, scenario, screenshot, after, prepare, atEnd);
-      }};
-  return &table;
+  return rt::frontEndTable();
 }
 
 }  // namespace roadtest

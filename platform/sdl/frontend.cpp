@@ -227,4 +227,16 @@ std::optional<int> runWindow(Engine& engine, const std::string& scene, const std
 #endif
 }
 
+const FrontEndModule* frontEndTable() {
+  static const FrontEndModule table{
+      FrontEndModule::kVersion,
+      [](Engine& engine, const std::string& scene, const std::string& scenario,
+         const std::string& screenshot, double after,
+         const std::function<void(ScenarioRunner&)>& prepare,
+         const std::function<int(int)>& atEnd) {
+        return runWindow(engine, scene, scenario, screenshot, after, prepare, atEnd);
+      }};
+  return &table;
+}
+
 }  // namespace rt

@@ -85,5 +85,7 @@ struct FrontEndModule {
                                   const std::function<int(int)>& atEnd) = nullptr;
 };
 inline constexpr const char* kFrontEndEntry = "roadtest_front_end";
+// The table itself: what the module's entry hands out, and what the browser build calls directly.
+const FrontEndModule* frontEndTable();
 
 }  // namespace rt
