@@ -1,5 +1,7 @@
 #include "platform/store/prefs.h"
 
+#include <atomic>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #endif
@@ -99,9 +101,16 @@ PrefStore& Prefs::store() {
 // Each frame's writes reach storage as one transaction, at the end of the frame. In the browser
 // the files live in memory: a frame that committed has the page copy them to the browser's
 // storage (the page's roadtestSyncData, which a page without persistent storage leaves out).
+static std::atomic<bool> g_fileWritten{false};
+
+void Prefs::fileWritten() {
+  g_fileWritten = true;
+}
+
 static const FrameEndHook commitAtFrameEnd("store commit", [] {
 #ifdef __EMSCRIPTEN__
-  const bool wrote = Prefs::store().pendingWrites() > 0;
+  const bool besides = g_fileWritten.exchange(false);
+  const bool wrote = Prefs::store().pendingWrites() > 0 || besides;
   Prefs::commit();
   if (wrote) {
     EM_ASM({

@@ -87,6 +87,9 @@ class Prefs {
   static void deleteAll() { store().deleteAll(); }
   static void commit() { store().commit(); }
   static size_t pendingWrites() { return store().pendingWrites(); }
+  // A file written beside the store outside it (the consent record): in a page, copied to the
+  // browser's storage at the end of the frame with the store's own files. Any thread.
+  static void fileWritten();
 };
 
 }  // namespace rt

@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/timed_worker.h"
+#include "platform/store/prefs.h"
 
 namespace rt::consent {
 
@@ -77,8 +78,9 @@ struct SimulatedConsentService::Core : TimedWorker, std::enable_shared_from_this
       if (choice != ConsentChoice::Close) {
         decision = choice;
         status = ConsentStatus::Obtained;
-        if (!recordFile.empty())
-          writeConsentRecord(recordFile, {choice, settings.formVersion, clock()});
+        if (!recordFile.empty() &&
+            writeConsentRecord(recordFile, {choice, settings.formVersion, clock()}))
+          Prefs::fileWritten();  // beside the store: a page keeps it as the store's own
       }
       dismissed = std::move(showing->dismissed);
       showing.reset();

@@ -265,6 +265,41 @@ def check_reload(ctx):
     return "the 1334 paid on the first load is shown on the second"
 
 
+# Whether the browser's storage holds a file of the page's /data (what the page copies there).
+STORED = ("new Promise(r => { const q = indexedDB.open('/data'); q.onerror = () => r(false);"
+          " q.onsuccess = () => { try { const g = q.result.transaction('FILE_DATA', 'readonly')"
+          ".objectStore('FILE_DATA').get('/data/%s'); g.onsuccess = () => r(!!g.result);"
+          " g.onerror = () => r(false); } catch (e) { r(false); } }; })")
+
+
+def check_consent(ctx):
+    """A player answers the consent form and leaves without quitting (the tab closed, a reload):
+    the answer is in the browser's storage, and the next page does not ask again."""
+    browser = cdp.Chromium()
+    try:
+        page = browser.page()
+        page.navigate(ctx.url)
+        page.wait_ready(STEP_LIMIT)
+        page.wait_console(lambda c: "Consent form on screen" in c.text, STEP_LIMIT, "the consent form")
+        # The form's first button, in the middle of the 1280 x 720 page.
+        page.finger_down(0, (429, 480))
+        page.finger_up(0)
+        deadline = time.monotonic() + STEP_LIMIT
+        while not page.evaluate(STORED % "consent.json", timeout=STEP_LIMIT, await_promise=True):
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"the consent answer was not stored within {STEP_LIMIT} s:\n{tail(page)}")
+            page.drain(0.2)
+        page.navigate(ctx.url)
+        page.wait_console(lambda c: "Consent: " in c.text, STEP_LIMIT, "the consent line")
+        said = next(c.text for c in page.console if "Consent: " in c.text)
+        if "the stored choice stands" not in said:
+            raise CheckFailed(f"after a reload the game said {said!r}:\n{tail(page)}")
+        page.close()
+    finally:
+        browser.close()
+    return "the answer given was stored and stands on the next page"
+
+
 # Lets the page draw a second or so before a picture is taken (what is checked never hangs on it).
 SETTLE = "new Promise(r => { let n = 0; const f = () => (++n < 60 ? requestAnimationFrame(f) : r(n)); requestAnimationFrame(f); })"
 
@@ -300,6 +335,7 @@ CHECKS = {
     "menu": check_menu,
     "touch": check_touch,
     "reload": check_reload,
+    "consent": check_consent,
     "pictures": check_pictures,
 }
 
