@@ -553,22 +553,23 @@ void Frontend::render() {
   const RenderQuality quality = RenderQuality::forLevel(app_.qualityLevel());
   renderer_->setQuality(quality);
   collector_.setDrawDistance(quality.drawDistance);
-  collector_.collect(engine_, App::get().sky(), pw, ph);
+  // Sized as the 3D view is drawn, so that what is far away is as coarse as its pixels.
+  int viewW = 0, viewH = 0;
+  quality.viewSize(pw, ph, viewW, viewH);
+  collector_.collect(engine_, App::get().sky(), viewW, viewH);
   lap(false, stats_.collect);
   renderer_->render(collector_, meshes_, pw, ph);
   lap(true, stats_.scene);
 
   buildUi(size);
   lap(false, stats_.uiBuild);
-  // The UI kept in a texture goes onto the window inside the edge pass where there is one.
   const ImDrawData* uiData = ImGui::GetDrawData();
   const bool uiCached = uiRenderer_->cache(uiData, textures_->uploads());
-  if (!renderer_->finish(uiCached ? uiRenderer_->cachedTexture() : 0)) {
-    if (uiCached)
-      uiRenderer_->drawCached();
-    else
-      uiRenderer_->render(uiData);
-  }
+  renderer_->finish();
+  if (uiCached)
+    uiRenderer_->drawCached();
+  else
+    uiRenderer_->render(uiData);
   lap(true, stats_.uiDraw);
 
   if (!shotPath_.empty()) writeScreenshot();

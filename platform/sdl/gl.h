@@ -33,4 +33,16 @@ inline constexpr const char* kShaderPrologue =
     "#define SCREEN_SPACE noperspective\n";
 #endif
 
+// Storage for a colour texture that is drawn into and then onto the window. On the desktop its
+// pixels are laid out as the window's are (blue, green, red, alpha), which lets software OpenGL
+// copy and stretch it with its fast path for plain rectangles.
+inline void allocateColourTexture(int width, int height) {
+#ifdef RT_GLES
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+  // Unsized, so that the layout asked for is the layout kept.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
+}
+
 }  // namespace rt::desktop

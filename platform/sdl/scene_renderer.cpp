@@ -165,23 +165,21 @@ void main() {
 // Edge smoothing in one pass over the finished view: where the brightness steps sharply between
 // neighbours, the pixel is blended along the edge; flat areas are copied as they are. A few
 // lookups a pixel, which is what software OpenGL can spare.
+// Two triangles over the target, corners (0 1 2) and (0 2 3) counter-clockwise from the bottom
+// left: software OpenGL fills a rectangle so made on its fast path, where the shader allows it.
 const char* kSmoothVertex = R"(
 out vec2 vUv;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  int c = gl_VertexID < 3 ? gl_VertexID : (gl_VertexID == 3 ? 0 : gl_VertexID - 2);
+  vec2 p = vec2(c == 1 || c == 2 ? 1.0 : -1.0, c >= 2 ? 1.0 : -1.0);
   vUv = p * 0.5 + 0.5;
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
-// With UI, the UI drawn on its own (its colours already weighed by their cover) goes over the
-// smoothed view here, pixel for pixel, instead of in a pass of its own.
 const char* kSmoothFragment = R"(
 in vec2 vUv;
 uniform sampler2D uImage;
 uniform vec2 uTexel;
-#ifdef UI
-uniform sampler2D uUi;
-#endif
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
@@ -192,21 +190,18 @@ void main() {
   vec3 b = texture(uImage, vUv - 0.5 * uTexel).rgb;
   float edge = abs(luma(a) - luma(b)) + abs(luma(a) + luma(b) - 2.0 * luma(m));
   float k = clamp((edge - 0.04) * 6.0, 0.0, 0.6);
-  vec3 c = mix(m, (a + b) * 0.5, k);
-#ifdef UI
-  vec4 ui = texelFetch(uUi, ivec2(gl_FragCoord.xy), 0);
-  c = ui.rgb + c * (1.0 - ui.a);
-#endif
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(mix(m, (a + b) * 0.5, k), 1.0);
 }
 )";
 
-// The view drawn smaller, stretched over the window as it is.
+// The view stretched over the window as it is: nothing but the lookup, which software OpenGL
+// does on its fast path. The view's alpha is 1 all over (see render()); a swizzle here would
+// also keep the fast path, but it swaps red and blue there.
 const char* kStretchFragment = R"(
 in vec2 vUv;
 uniform sampler2D uImage;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
+void main() { fragColor = texture(uImage, vUv); }
 )";
 
 GLuint compile(GLenum kind, const char* source, const char* label, const char* defines) {
@@ -260,10 +255,9 @@ void setRgb(GLint at, Color c) {
 RenderQuality RenderQuality::forLevel(int level) {
   RenderQuality q;
   if (level <= 1) {
-    // Drawn at full size: without an edge pass, stretching a smaller view costs a pass over the
-    // window that takes back what the smaller view saved.
-    q.drawDistance = 220;  // the fog closes in to hide where the town stops
+    q.drawDistance = 160;  // the fog closes in to hide where the town stops
     q.surfaceDetail = false;
+    q.renderScale = 0.5f;
   } else if (level <= 3) {
     q.clouds = true;
     q.shadowMapSize = 512;
@@ -273,10 +267,16 @@ RenderQuality RenderQuality::forLevel(int level) {
     q.clouds = true;
     q.shadowMapSize = 1024;
     q.shadowReach = 60;
-    q.smoothEdges = true;  // which also stretches the view drawn a little smaller
+    q.smoothEdges = true;
     q.renderScale = 0.75f;
   }
   return q;
+}
+
+void RenderQuality::viewSize(int width, int height, int& viewW, int& viewH) const {
+  const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+  viewW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  viewH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -285,12 +285,12 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(kRing, ibo_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   for (GLuint p : {mesh_[0].program, mesh_[1].program, mesh_[2].program, skyProgram_, depthProgram_,
-                   smoothProgram_, smoothUiProgram_, stretchProgram_})
+                   smoothProgram_, stretchProgram_})
     if (p) glDeleteProgram(p);
-  for (GLuint t : {surfaces_, clouds_, shadowMap_[0], shadowMap_[1], sceneColour_})
+  for (GLuint t : {surfaces_, clouds_, shadowMap_[0], shadowMap_[1], sceneColour_, edgeColour_})
     if (t) glDeleteTextures(1, &t);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-  for (GLuint f : {shadowFbo_[0], shadowFbo_[1], sceneFbo_})
+  for (GLuint f : {shadowFbo_[0], shadowFbo_[1], sceneFbo_, edgeFbo_})
     if (f) glDeleteFramebuffers(1, &f);
 }
 
@@ -319,10 +319,8 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   skyProgram_ = link(kSkyVertex, kSkyFragment, "sky");
   depthProgram_ = link(kDepthVertex, kDepthFragment, "shadow");
   smoothProgram_ = link(kSmoothVertex, kSmoothFragment, "edges");
-  smoothUiProgram_ = link(kSmoothVertex, kSmoothFragment, "edges with UI", "#define UI\n");
   stretchProgram_ = link(kSmoothVertex, kStretchFragment, "stretch");
-  if (!skyProgram_ || !depthProgram_ || !smoothProgram_ || !smoothUiProgram_ || !stretchProgram_)
-    return false;
+  if (!skyProgram_ || !depthProgram_ || !smoothProgram_ || !stretchProgram_) return false;
   auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   u_.skyForward = at(skyProgram_, "uForward");
   u_.skyRight = at(skyProgram_, "uRight");
@@ -336,7 +334,6 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   u_.depthViewProj = at(depthProgram_, "uViewProj");
   u_.smoothImage = at(smoothProgram_, "uImage");
   u_.smoothTexel = at(smoothProgram_, "uTexel");
-  u_.smoothUiTexel = at(smoothUiProgram_, "uTexel");
   u_.stretchImage = at(stretchProgram_, "uImage");
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(kRing, vao_);
@@ -362,9 +359,6 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   glUniform1i(u_.skyClouds, 3);
   glUseProgram(smoothProgram_);
   glUniform1i(u_.smoothImage, 0);
-  glUseProgram(smoothUiProgram_);
-  glUniform1i(glGetUniformLocation(smoothUiProgram_, "uImage"), 0);
-  glUniform1i(glGetUniformLocation(smoothUiProgram_, "uUi"), 1);
   glUseProgram(stretchProgram_);
   glUniform1i(u_.stretchImage, 0);
   glUseProgram(0);
@@ -476,7 +470,7 @@ bool SceneRenderer::sceneTarget(int width, int height) {
   sceneH_ = height;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sceneColour_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  allocateColourTexture(width, height);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -489,7 +483,9 @@ bool SceneRenderer::sceneTarget(int width, int height) {
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
-    Log::error("the off-screen view cannot be made: edges stay as they are");
+    Log::error(
+        "the 3D view cannot be drawn off screen: it goes straight onto the window, "
+        "which has no depth buffer");
     glDeleteFramebuffers(1, &sceneFbo_);
     sceneFbo_ = 0;
   }
@@ -510,12 +506,10 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   upload();  // even with nothing to draw: the kept vertices may have moved
   if (quality_.shadowMapSize > 0) drawShadows(view);
 
-  // Drawn off screen at the quality's scale, for the edge pass or the stretch to fill the window.
-  const float scale = std::clamp(quality_.renderScale, 0.25f, 1.0f);
-  int viewW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-  int viewH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-  const bool smaller = viewW < width || viewH < height;
-  const bool offScreen = (quality_.smoothEdges || smaller) && sceneTarget(viewW, viewH);
+  // Drawn off screen at the quality's scale, to be stretched over the window in finish().
+  int viewW = 0, viewH = 0;
+  quality_.viewSize(width, height, viewW, viewH);
+  const bool offScreen = sceneTarget(viewW, viewH);
   if (!offScreen) {
     viewW = width;
     viewH = height;
@@ -541,7 +535,8 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   if (batch_.opaqueIndices < batch_.drawnIndices) {
     useMeshProgram(view);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The view's alpha stays 1, to be copied onto the window as it is.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
     draw(batch_.opaqueIndices, batch_.drawnIndices - batch_.opaqueIndices);
     glDepthMask(GL_TRUE);
@@ -551,52 +546,76 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   // Software OpenGL rasterises on threads of its own once a flush hands them the work: let them
-  // fill the 3D view while this thread builds the UI. The edge pass, which has to wait for
-  // them, comes in finish().
+  // fill the 3D view while this thread builds the UI. What has to wait for them comes in
+  // finish().
   glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   glUseProgram(0);
-  smoothPending_ = offScreen;
-  smoothW_ = width;
-  smoothH_ = height;
+  finishPending_ = offScreen;
+  windowW_ = width;
+  windowH_ = height;
 }
 
-bool SceneRenderer::finish(GLuint ui) {
-  if (!smoothPending_) return false;
-  smoothPending_ = false;
-  const bool withUi = ui && quality_.smoothEdges;
-  smooth(smoothW_, smoothH_, withUi ? ui : 0);
+void SceneRenderer::finish() {
+  if (!finishPending_) return;
+  finishPending_ = false;
+  glBindVertexArray(skyVao_);
+  glActiveTexture(GL_TEXTURE0);
+  GLuint image = sceneColour_;
+  // The edge pass at the view's own size, where it costs what the view did; the stretch after
+  // it is cheap.
+  if (quality_.smoothEdges && edgeTarget()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
+    glViewport(0, 0, sceneW_, sceneH_);
+    glUseProgram(smoothProgram_);
+    glUniform2f(u_.smoothTexel, 1.0f / static_cast<float>(sceneW_),
+                1.0f / static_cast<float>(sceneH_));
+    glBindTexture(GL_TEXTURE_2D, sceneColour_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++drawCalls_;
+    image = edgeColour_;
+  }
+  present(image);
   glBindVertexArray(0);
   glUseProgram(0);
-  return withUi;
 }
 
-void SceneRenderer::smooth(int width, int height, GLuint ui) {
+void SceneRenderer::present(GLuint image) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  if (quality_.smoothEdges) {
-    glUseProgram(ui ? smoothUiProgram_ : smoothProgram_);
-    // The lookups step by the drawn view's pixels, which a smaller view makes wider on screen.
-    glUniform2f(ui ? u_.smoothUiTexel : u_.smoothTexel, 1.0f / static_cast<float>(sceneW_),
-                1.0f / static_cast<float>(sceneH_));
-  } else {
-    glUseProgram(stretchProgram_);
-  }
-  if (ui) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, ui);
-  }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColour_);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glViewport(0, 0, windowW_, windowH_);
+  glUseProgram(stretchProgram_);
+  glBindTexture(GL_TEXTURE_2D, image);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
   ++drawCalls_;
-  if (ui) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
+}
+
+bool SceneRenderer::edgeTarget() {
+  if (edgeFbo_ && edgeW_ == sceneW_ && edgeH_ == sceneH_) return true;
+  if (!edgeFbo_) {
+    glGenFramebuffers(1, &edgeFbo_);
+    glGenTextures(1, &edgeColour_);
   }
+  edgeW_ = sceneW_;
+  edgeH_ = sceneH_;
+  glBindTexture(GL_TEXTURE_2D, edgeColour_);
+  allocateColourTexture(sceneW_, sceneH_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, edgeColour_, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::error("the edge pass cannot be drawn off screen: edges stay as they are");
+    glDeleteFramebuffers(1, &edgeFbo_);
+    glDeleteTextures(1, &edgeColour_);
+    edgeFbo_ = edgeColour_ = 0;
+    edgeW_ = edgeH_ = 0;
+  }
+  return ok;
 }
 
 void SceneRenderer::drawShadows(const ViewSetup& view) {

@@ -1,9 +1,10 @@
 // Draws the 3D view with OpenGL 3.3: the frame's SceneBatch in two draw calls (opaque, then
 // see-through), lit by the sun (with its shadows, from a depth map drawn from the sun) and by a
 // sky-and-ground ambient, with the town's surface textures, fading into the horizon colour with
-// distance; between the two the sky (a gradient, the sun and clouds) wherever no opaque item is;
-// and, at high quality, an edge-smoothing pass over the whole view. A quality may draw the view
-// smaller, off screen, and stretch it over the window (with the edge pass, where it has one).
+// distance; between the two the sky (a gradient, the sun and clouds) wherever no opaque item is.
+// The view is drawn off screen, at a fraction of the window's size that the quality sets, and at
+// the end of the frame stretched over the window; at high quality an edge-smoothing pass goes
+// over it first.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,13 @@ struct RenderQuality {
   bool surfaceDetail = true;  // the surfaces' textures (brick, glass, asphalt, grass)
   float drawDistance = 1e9f;  // metres
   // The 3D view is drawn at this fraction of the window's width and height and then stretched
-  // over it (by the edge pass, where there is one): software OpenGL's time goes with the pixels
-  // it shades, and the UI over it stays sharp.
+  // over it: software OpenGL's time goes with the pixels it shades, and the UI over it stays
+  // sharp.
   float renderScale = 1;
 
   static RenderQuality forLevel(int level);
+  // The size in pixels the 3D view is drawn at in a window of `width` x `height`.
+  void viewSize(int width, int height, int& viewW, int& viewH) const;
   bool operator==(const RenderQuality&) const = default;
 };
 
@@ -49,12 +52,11 @@ class SceneRenderer {
   // The next frame draws its shadow maps afresh, what stands still too: a picture to be taken,
   // or a frame drawn after frames that were not.
   void redrawShadows() { shadowValid_ = false; }
+  // Draws the view off screen; `width` x `height` is the window's size.
   void render(const SceneCollector& scene, const MeshLibrary& meshes, int width, int height);
-  // The edge pass of a view drawn off screen, onto the window; before anything is drawn over
-  // the view (the UI) and after whatever the CPU can do meanwhile. Given the UI already drawn
-  // into a texture of the window's size (see UiRenderer::cache), the edge pass lays it over the
-  // view as it goes, and says so: true when the UI is on the window.
-  bool finish(GLuint ui = 0);
+  // The view onto the window (through the edge pass, where the quality has one): before anything
+  // is drawn over it (the UI) and after whatever the CPU can do while the view is drawn.
+  void finish();
 
   // Of the last frame, for the benchmark.
   int drawCalls() const { return drawCalls_; }
@@ -68,8 +70,7 @@ class SceneRenderer {
     GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, ground = -1;
     GLint fogColor = -1, fogDensity = -1, clip = -1, shadowMatrix = -1, shadowBias = -1;
   } mesh_[3];  // without shadows, with them, and without the surfaces' textures
-  GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0, smoothUiProgram_ = 0,
-         stretchProgram_ = 0;
+  GLuint skyProgram_ = 0, depthProgram_ = 0, smoothProgram_ = 0, stretchProgram_ = 0;
   GLuint skyVao_ = 0;
   GLuint vbo_ = 0;
   size_t vboBytes_ = 0;
@@ -92,14 +93,17 @@ class SceneRenderer {
   size_t standingCount_ = 0;
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
-  bool smoothPending_ = false;
-  int smoothW_ = 0, smoothH_ = 0;  // the window's size; the view's is sceneW_ x sceneH_
+  // The view after the edge pass, at the view's size.
+  GLuint edgeFbo_ = 0, edgeColour_ = 0;
+  int edgeW_ = 0, edgeH_ = 0;
+  bool finishPending_ = false;
+  int windowW_ = 0, windowH_ = 0;
   RenderQuality quality_ = RenderQuality::forLevel(5);
   struct Uniforms {
     GLint skyForward, skyRight, skyUp, skyTop, skyHorizon, skySun, skySunColor, skyClouds,
         skyCloudsOn;
     GLint depthViewProj;
-    GLint smoothImage, smoothTexel, smoothUiTexel, stretchImage;
+    GLint smoothImage, smoothTexel, stretchImage;
   } u_{};
 
   void upload();
@@ -109,7 +113,9 @@ class SceneRenderer {
   void drawShadows(const ViewSetup& view);
   void loadTextures(const std::filesystem::path& dir);
   bool sceneTarget(int width, int height);
-  void smooth(int width, int height, GLuint ui);
+  bool edgeTarget();
+  // The view as it is onto the window, or after the edge pass.
+  void present(GLuint image);
 };
 
 }  // namespace rt::desktop

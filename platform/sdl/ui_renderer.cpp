@@ -38,17 +38,24 @@ void main() {
 }
 )";
 
-// The cached UI, copied pixel for pixel onto the tiles it covers.
+// The cached UI, copied pixel for pixel onto the tiles it covers: a plain lookup of the nearest
+// texel, along a coordinate that runs straight across each tile, which software OpenGL fills on
+// its fast path for rectangles.
 const char* kTileVertex = R"(
 layout(location = 0) in vec2 aPos;  // window pixels, from the bottom left
 uniform vec2 uScale;
-void main() { gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0); }
+SCREEN_SPACE out vec2 vUv;
+void main() {
+  vUv = aPos * uScale * 0.5;
+  gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0);
+}
 )";
 
 const char* kTileFragment = R"(
+SCREEN_SPACE in vec2 vUv;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = texelFetch(uTexture, ivec2(gl_FragCoord.xy), 0); }
+void main() { fragColor = texture(uTexture, vUv); }
 )";
 
 GLuint compile(GLenum kind, const char* source) {
@@ -337,7 +344,7 @@ bool UiRenderer::cacheTarget(int width, int height) {
     glGenTextures(1, &cacheColour_);
   }
   glBindTexture(GL_TEXTURE_2D, cacheColour_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  allocateColourTexture(width, height);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

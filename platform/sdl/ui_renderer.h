@@ -37,11 +37,9 @@ class UiRenderer {
   // changed (all of it when `pictures`, a count that goes up with every picture uploaded, did).
   // False when the UI cannot be kept (a draw list calls back into code of its own, the texture
   // cannot be made, or most of the UI changed in this frame and the one before), and render() is
-  // then what draws it. The cached UI goes onto the
-  // window inside a pass over it that is drawn anyway (SceneRenderer::finish), or else by
-  // drawCached(), which covers only the screen's tiles that the UI touches.
+  // then what draws it.
   bool cache(const ImDrawData* data, uint64_t pictures);
-  GLuint cachedTexture() const { return cacheColour_; }
+  // The cached UI onto the window, over the screen's tiles that the UI touches only.
   void drawCached();
 
  private:
