@@ -385,6 +385,9 @@ std::vector<uint8_t> readSquare(const std::filesystem::path& file, int size) {
 
 constexpr int kSurfaceSize = 128;
 
+// Of the opaque items' triangles, how many go to the rasteriser at once (see render()).
+constexpr size_t kIndicesPerPart = 3 * 3000;
+
 }  // namespace
 
 void SceneRenderer::loadTextures(const std::filesystem::path& dir) {
@@ -528,7 +531,15 @@ void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshe
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   useMeshProgram(view);
-  draw(0, batch_.opaqueIndices);
+  // In parts, each handed to the rasteriser as soon as it is set up: under software OpenGL this
+  // thread shades the vertices and sorts the triangles into tiles of the screen, one part after
+  // another, while the rasteriser's threads fill in the part before.
+  for (size_t first = 0; first < batch_.opaqueIndices;) {
+    const size_t count = std::min(batch_.opaqueIndices - first, kIndicesPerPart);
+    draw(first, count);
+    first += count;
+    if (first < batch_.opaqueIndices) glFlush();
+  }
   // The sky after the opaque items, on what they left uncovered only: under software OpenGL each
   // pixel it does not shade is time saved. The see-through ones then blend over it.
   if (view.hasSky) drawSky(view);
