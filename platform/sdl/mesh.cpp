@@ -241,15 +241,20 @@ MeshData makeCar(Detail d) {
   // Lower body, a little narrower than the wheels' outer faces and a little shorter than the
   // bumpers, so that nothing shares a face with it (shared faces flicker).
   const float bodyL = 1.96f;
-  b.box({-0.86f, -0.44f, -bodyL}, {0.86f, 0.06f, bodyL}, kBody);
+  // A speck of a car has its bumpers in its body.
+  if (d == Detail::Tiny)
+    b.box({-0.86f, -0.47f, -halfL}, {0.86f, 0.06f, halfL}, kBody);
+  else
+    b.box({-0.86f, -0.44f, -bodyL}, {0.86f, 0.06f, bodyL}, kBody);
   // Cabin: a glass frustum with a painted roof.
   b.hexahedron({Vec3{-0.8f, 0.06f, -1.05f}, Vec3{0.8f, 0.06f, -1.05f}, Vec3{0.8f, 0.06f, 0.8f},
                 Vec3{-0.8f, 0.06f, 0.8f}, Vec3{-0.68f, 0.52f, -0.72f}, Vec3{0.68f, 0.52f, -0.72f},
                 Vec3{0.68f, 0.52f, 0.36f}, Vec3{-0.68f, 0.52f, 0.36f}},
                kGlass);
   b.box({-0.7f, 0.52f, -0.76f}, {0.7f, 0.6f, 0.4f}, kBody);
-  // Door mirrors at the front of the cabin, inside the body's width so the car keeps its size.
-  if (d != Detail::Tiny)
+  // Door mirrors at the front of the cabin, inside the body's width so the car keeps its size;
+  // on a car a few dozen pixels long they would be a pixel or two.
+  if (d == Detail::Full)
     for (float side : {-1.0f, 1.0f}) {
       float x0 = side * 0.78f, x1 = side * 0.9f;
       b.box({std::min(x0, x1), 0.1f, 0.6f}, {std::max(x0, x1), 0.22f, 0.7f}, kBody);
@@ -258,9 +263,9 @@ MeshData makeCar(Detail d) {
     }
   // Bumpers, and lamps standing just proud of the body (too small to see on a speck of a car).
   for (float end : {-1.0f, 1.0f}) {
+    if (d == Detail::Tiny) continue;
     b.box({-0.88f, -0.47f, std::min(end * bodyL, end * halfL)},
           {0.88f, -0.3f, std::max(end * bodyL, end * halfL)}, kTrim);
-    if (d == Detail::Tiny) continue;
     float z0 = end * (bodyL - 0.01f), z1 = end * (bodyL + 0.015f);
     for (float side : {-1.0f, 1.0f}) {
       float x0 = side * 0.45f, x1 = side * 0.75f;
@@ -275,8 +280,12 @@ MeshData makeCar(Detail d) {
       Vec3 c{sx * (halfW - width * 0.5f), bottom + radius, sz * 1.3f};
       Vec3 u{0, radius, 0}, v{0, 0, radius};
       const int around = d == Detail::Full ? 16 : d == Detail::Coarse ? 8 : 4;
-      b.tube(c - Vec3{width * 0.5f, 0, 0}, c + Vec3{width * 0.5f, 0, 0}, u, v, 1.0f, around, kTyre,
-             true);
+      // From the inner face out. The inner face, towards the body, shows only from under the
+      // car: the coarser wheels leave it out.
+      const Vec3 inner = c - Vec3{sx * width * 0.5f, 0, 0},
+                 outer = c + Vec3{sx * width * 0.5f, 0, 0};
+      b.tube(inner, outer, u, v, 1.0f, around, kTyre, d == Detail::Full);
+      if (d != Detail::Full) b.disc(outer, u, v, {sx, 0, 0}, around, kTyre);
       if (d == Detail::Tiny) continue;
       Vec3 face = c + Vec3{sx * (width * 0.5f + 0.002f), 0, 0};
       b.disc(face, u * 0.55f, v * 0.55f, {sx, 0, 0}, around, kHub);

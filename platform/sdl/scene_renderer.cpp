@@ -162,9 +162,6 @@ void main() {
 }
 )";
 
-// Edge smoothing in one pass over the finished view: where the brightness steps sharply between
-// neighbours, the pixel is blended along the edge; flat areas are copied as they are. A few
-// lookups a pixel, which is what software OpenGL can spare.
 // Two triangles over the target, corners (0 1 2) and (0 2 3) counter-clockwise from the bottom
 // left: software OpenGL fills a rectangle so made on its fast path, where the shader allows it.
 const char* kSmoothVertex = R"(
@@ -176,21 +173,26 @@ void main() {
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
+// Edge smoothing in one pass over the finished view, at the view's own size: where the
+// brightness steps sharply across the pixel's four neighbours, the pixel is blended towards their
+// mean; flat areas are copied as they are. Five plain lookups, no filtering: each filtered lookup
+// costs software OpenGL about as much as four of them.
 const char* kSmoothFragment = R"(
-in vec2 vUv;
 uniform sampler2D uImage;
-uniform vec2 uTexel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  vec3 m = texture(uImage, vUv).rgb;
-  // Two filtered lookups half a pixel off each diagonal: each the mean of four pixels, so three
-  // lookups see the whole 3 x 3 neighbourhood's step.
-  vec3 a = texture(uImage, vUv + 0.5 * uTexel).rgb;
-  vec3 b = texture(uImage, vUv - 0.5 * uTexel).rgb;
-  float edge = abs(luma(a) - luma(b)) + abs(luma(a) + luma(b) - 2.0 * luma(m));
+  ivec2 p = ivec2(gl_FragCoord.xy), last = textureSize(uImage, 0) - 1;
+  ivec2 hi = min(p + 1, last), lo = max(p - 1, ivec2(0));  // the edges' pixels repeat outwards
+  vec3 m = texelFetch(uImage, p, 0).rgb;
+  vec3 n = texelFetch(uImage, ivec2(p.x, hi.y), 0).rgb;
+  vec3 s = texelFetch(uImage, ivec2(p.x, lo.y), 0).rgb;
+  vec3 e = texelFetch(uImage, ivec2(hi.x, p.y), 0).rgb;
+  vec3 w = texelFetch(uImage, ivec2(lo.x, p.y), 0).rgb;
+  float ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
+  float edge = abs(ln - ls) + abs(le - lw) + abs(ln + ls + le + lw - 4.0 * luma(m)) * 0.5;
   float k = clamp((edge - 0.04) * 6.0, 0.0, 0.6);
-  fragColor = vec4(mix(m, (a + b) * 0.5, k), 1.0);
+  fragColor = vec4(mix(m, (n + s + e + w) * 0.25, k), 1.0);
 }
 )";
 
@@ -263,6 +265,7 @@ RenderQuality RenderQuality::forLevel(int level) {
     q.shadowMapSize = 512;
     q.shadowReach = 40;
     q.drawDistance = 450;
+    q.renderScale = 0.75f;
   } else {
     q.clouds = true;
     q.shadowMapSize = 1024;
@@ -333,7 +336,6 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   u_.skyCloudsOn = at(skyProgram_, "uCloudsOn");
   u_.depthViewProj = at(depthProgram_, "uViewProj");
   u_.smoothImage = at(smoothProgram_, "uImage");
-  u_.smoothTexel = at(smoothProgram_, "uTexel");
   u_.stretchImage = at(stretchProgram_, "uImage");
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(kRing, vao_);
@@ -580,8 +582,6 @@ void SceneRenderer::finish() {
     glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
     glViewport(0, 0, sceneW_, sceneH_);
     glUseProgram(smoothProgram_);
-    glUniform2f(u_.smoothTexel, 1.0f / static_cast<float>(sceneW_),
-                1.0f / static_cast<float>(sceneH_));
     glBindTexture(GL_TEXTURE_2D, sceneColour_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++drawCalls_;

@@ -103,7 +103,7 @@ class SceneRenderer {
     GLint skyForward, skyRight, skyUp, skyTop, skyHorizon, skySun, skySunColor, skyClouds,
         skyCloudsOn;
     GLint depthViewProj;
-    GLint smoothImage, smoothTexel, stretchImage;
+    GLint smoothImage, stretchImage;
   } u_{};
 
   void upload();
