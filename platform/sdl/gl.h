@@ -33,16 +33,21 @@ inline constexpr const char* kShaderPrologue =
     "#define SCREEN_SPACE noperspective\n";
 #endif
 
-// Storage for a colour texture that is drawn into and then onto the window. On the desktop its
-// pixels are laid out as the window's are (blue, green, red, alpha), which lets software OpenGL
-// copy and stretch it with its fast path for plain rectangles.
-inline void allocateColourTexture(int width, int height) {
+// Storage for the bound colour texture, to be drawn into and then onto the window, filtered as
+// given and clamped at its edges. On the desktop its pixels are laid out as the window's are
+// (blue, green, red, alpha), which lets software OpenGL copy and stretch it on its fast path for
+// plain rectangles.
+inline void allocateColourTexture(int width, int height, GLint filter) {
 #ifdef RT_GLES
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 #else
   // Unsized, so that the layout asked for is the layout kept.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 #endif
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 }  // namespace rt::desktop
