@@ -179,7 +179,8 @@ MeshData makeTriangle(Detail) {
 
 MeshData makeSphere(Detail d) {
   Builder b;
-  const int slices = roundSegments(d), stacks = slices / 2 + 2;
+  // A speck is an octahedron.
+  const int slices = roundSegments(d), stacks = d == Detail::Speck ? 2 : slices / 2 + 2;
   for (int i = 0; i <= stacks; ++i) {
     float phi = kPi * static_cast<float>(i) / stacks;
     for (int j = 0; j <= slices; ++j) {
@@ -241,8 +242,10 @@ MeshData makeCar(Detail d) {
   // Lower body, a little narrower than the wheels' outer faces and a little shorter than the
   // bumpers, so that nothing shares a face with it (shared faces flicker).
   const float bodyL = 1.96f;
-  // A speck of a car has its bumpers in its body.
-  if (d == Detail::Tiny)
+  // A tiny car has its bumpers in its body; a speck of one its wheels too.
+  if (d == Detail::Speck)
+    b.box({-0.86f, bottom, -halfL}, {0.86f, 0.06f, halfL}, kBody);
+  else if (d == Detail::Tiny)
     b.box({-0.86f, -0.47f, -halfL}, {0.86f, 0.06f, halfL}, kBody);
   else
     b.box({-0.86f, -0.44f, -bodyL}, {0.86f, 0.06f, bodyL}, kBody);
@@ -263,7 +266,7 @@ MeshData makeCar(Detail d) {
     }
   // Bumpers, and lamps standing just proud of the body (too small to see on a speck of a car).
   for (float end : {-1.0f, 1.0f}) {
-    if (d == Detail::Tiny) continue;
+    if (d == Detail::Tiny || d == Detail::Speck) continue;
     b.box({-0.88f, -0.47f, std::min(end * bodyL, end * halfL)},
           {0.88f, -0.3f, std::max(end * bodyL, end * halfL)}, kTrim);
     float z0 = end * (bodyL - 0.01f), z1 = end * (bodyL + 0.015f);
@@ -272,6 +275,10 @@ MeshData makeCar(Detail d) {
       b.box({std::min(x0, x1), -0.17f, std::min(z0, z1)},
             {std::max(x0, x1), -0.03f, std::max(z0, z1)}, end > 0 ? kHeadlamp : kTailLamp);
     }
+  }
+  if (d == Detail::Speck) {  // no wheels: its body reaches the ground
+    fitUnitCube(b.data);
+    return b.data;
   }
   // Wheels: radius 0.33 m, 0.24 m wide, flush with the body's sides.
   const float radius = 0.33f, width = 0.24f;
@@ -451,14 +458,14 @@ int MeshLibrary::idOf(const std::string& name) {
   }
   int id = static_cast<int>(meshes_.size());
   meshes_.push_back(std::move(mesh));
-  variants_.push_back({id, id, id});
+  variants_.push_back({id, id, id, id});
   ids_.emplace(name, id);
   for (auto& b : kBuiltins) {
     if (name != b.name || !b.round) continue;
-    for (Detail d : {Detail::Coarse, Detail::Tiny}) {
+    for (Detail d : {Detail::Coarse, Detail::Tiny, Detail::Speck}) {
       int v = static_cast<int>(meshes_.size());
       meshes_.push_back(std::make_unique<MeshData>(b.make(d)));
-      variants_.push_back({v, v, v});
+      variants_.push_back({v, v, v, v});
       variants_[id][static_cast<int>(d)] = v;
     }
   }

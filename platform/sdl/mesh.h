@@ -32,9 +32,9 @@ struct MeshData {
   std::vector<uint32_t> indices;
 };
 
-// Round shapes come in three versions: full, coarse for when they cover a few dozen pixels, and
-// tiny for specks in the distance.
-enum class Detail { Full, Coarse, Tiny };
+// Round shapes come in four versions: full, coarse for when they cover a few dozen pixels, tiny
+// for a dozen or two, and specks for a few.
+enum class Detail { Full, Coarse, Tiny, Speck };
 
 // The names a Renderer may use without a file.
 bool isBuiltinMesh(std::string_view name);
@@ -62,7 +62,7 @@ class MeshLibrary {
   std::filesystem::path assetDir_;
   std::unordered_map<std::string, int> ids_;
   std::vector<std::unique_ptr<MeshData>> meshes_;
-  std::vector<std::array<int, 3>> variants_;
+  std::vector<std::array<int, 4>> variants_;
 };
 
 // Scales and centres a mesh into the unit cube (a flat axis stays flat).

@@ -177,7 +177,9 @@ void SceneCollector::collect(const Engine& engine, const std::shared_ptr<const M
       item.viewDepth = dot(centre - view_.eye, viewDir);
       item.radius = radius;
       float across = 2 * radius * pixelsPerUnit / std::max(item.viewDepth, view_.nearClip);
-      if (across < kTinyBelowPixels)
+      if (across < kSpeckBelowPixels)
+        item.mesh = meshes_.variant(item.mesh, Detail::Speck);
+      else if (across < kTinyBelowPixels)
         item.mesh = meshes_.variant(item.mesh, Detail::Tiny);
       else if (across < kCoarseBelowPixels)
         item.mesh = meshes_.variant(item.mesh, Detail::Coarse);

@@ -58,8 +58,9 @@ class SceneCollector {
   void collect(const Engine& engine, const std::shared_ptr<const Material>& sky, int width,
                int height);
 
-  // Round shapes smaller than these on screen (in pixels across) are drawn coarse, or tiny.
-  static constexpr float kCoarseBelowPixels = 64, kTinyBelowPixels = 24;
+  // Round shapes smaller than these on screen (in pixels across) are drawn coarse, tiny, or as
+  // specks.
+  static constexpr float kCoarseBelowPixels = 64, kTinyBelowPixels = 24, kSpeckBelowPixels = 8;
 
   // The camera sees no further than this over the ground, plus its own height (and the fog
   // closes in to match): the low quality's shorter view.

@@ -24,14 +24,16 @@ class BuiltinMesh : public ::testing::TestWithParam<Shape> {};
 void checkShape(const Shape& shape, Detail detail);
 
 TEST_P(BuiltinMesh, FitsTheUnitCubeAndFacesOutwards) {
-  for (Detail d : {Detail::Full, Detail::Coarse, Detail::Tiny}) checkShape(GetParam(), d);
+  for (Detail d : {Detail::Full, Detail::Coarse, Detail::Tiny, Detail::Speck})
+    checkShape(GetParam(), d);
 }
 
 void checkShape(const Shape& shape, Detail detail) {
   const char* name = shape.name;
   SCOPED_TRACE(detail == Detail::Full     ? "full detail"
                : detail == Detail::Coarse ? "coarse"
-                                          : "tiny");
+               : detail == Detail::Tiny   ? "tiny"
+                                          : "speck");
   MeshData m = builtinMesh(name, detail);
   ASSERT_FALSE(m.indices.empty());
   ASSERT_EQ(m.indices.size() % 3, 0u);

@@ -148,21 +148,25 @@ TEST_F(SceneViewTest, WhatIsOutOfSightIsLeftOutAndWhatIsFarIsSimpler) {
     {"name": "Behind", "position": [0, 2, -30], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
     {"name": "Near ball", "position": [0, 2, -7], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
     {"name": "Mid ball", "position": [0, 2, 20], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
+    {"name": "Farther ball", "position": [0, 2, 60], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
     {"name": "Far ball", "position": [0, 2, 400], "scripts": [{"class": "Renderer", "mesh": "sphere"}]},
     {"name": "Far box", "position": [0, 2, 400], "scripts": [{"class": "Renderer", "mesh": "box"}]}]})",
                                    "test"));
   collect();
   EXPECT_FALSE(drawn("Behind"));
   EXPECT_EQ(view.culled(), 1u);
-  ASSERT_TRUE(drawn("Near ball") && drawn("Mid ball") && drawn("Far ball") && drawn("Far box"));
+  ASSERT_TRUE(drawn("Near ball") && drawn("Mid ball") && drawn("Farther ball") &&
+              drawn("Far ball") && drawn("Far box"));
   // A 1 m ball's bounding sphere, 1.7 m across, seen at 60 degrees on 720 rows: about 360 pixels
-  // at 3 m, 36 at 30 m, 2.6 at 410 m.
+  // at 3 m, 36 at 30 m, 15 at 70 m, 2.6 at 410 m.
   int sphere = meshes.idOf("sphere"), box = meshes.idOf("box");
   EXPECT_EQ(drawn("Near ball")->mesh, sphere);
   EXPECT_EQ(drawn("Mid ball")->mesh, meshes.variant(sphere, Detail::Coarse));
-  EXPECT_EQ(drawn("Far ball")->mesh, meshes.variant(sphere, Detail::Tiny));
-  EXPECT_LT(meshes.mesh(meshes.variant(sphere, Detail::Tiny)).indices.size(),
-            meshes.mesh(meshes.variant(sphere, Detail::Coarse)).indices.size());
+  EXPECT_EQ(drawn("Farther ball")->mesh, meshes.variant(sphere, Detail::Tiny));
+  EXPECT_EQ(drawn("Far ball")->mesh, meshes.variant(sphere, Detail::Speck));
+  auto triangles = [&](Detail d) { return meshes.mesh(meshes.variant(sphere, d)).indices.size(); };
+  EXPECT_LT(triangles(Detail::Speck), triangles(Detail::Tiny));
+  EXPECT_LT(triangles(Detail::Tiny), triangles(Detail::Coarse));
   EXPECT_EQ(drawn("Far box")->mesh, box);  // nothing to simplify
 }
 
