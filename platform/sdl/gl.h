@@ -50,4 +50,27 @@ inline void allocateColourTexture(int width, int height, GLint filter) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// `fbo` drawing into `texture`, a colour texture of `width` x `height` as above: made the first
+// time, given new storage after. False, with both deleted and set to 0, where OpenGL cannot draw
+// into it.
+inline bool colourTarget(GLuint& fbo, GLuint& texture, int width, int height, GLint filter) {
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &texture);
+  }
+  glBindTexture(GL_TEXTURE_2D, texture);
+  allocateColourTexture(width, height, filter);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &texture);
+    fbo = texture = 0;
+  }
+  return ok;
+}
+
 }  // namespace rt::desktop

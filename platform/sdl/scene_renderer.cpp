@@ -162,9 +162,10 @@ void main() {
 }
 )";
 
-// Two triangles over the target, corners (0 1 2) and (0 2 3) counter-clockwise from the bottom
-// left: software OpenGL fills a rectangle so made on its fast path, where the shader allows it.
-const char* kSmoothVertex = R"(
+// The passes over a whole target (the edge pass, the stretch): two triangles, corners (0 1 2) and
+// (0 2 3) counter-clockwise from the bottom left, which software OpenGL fills on its fast path for
+// rectangles where the shader allows it.
+const char* kRectVertex = R"(
 out vec2 vUv;
 void main() {
   int c = gl_VertexID < 3 ? gl_VertexID : (gl_VertexID == 3 ? 0 : gl_VertexID - 2);
@@ -321,8 +322,8 @@ bool SceneRenderer::init(const std::filesystem::path& assetDir) {
   }
   skyProgram_ = link(kSkyVertex, kSkyFragment, "sky");
   depthProgram_ = link(kDepthVertex, kDepthFragment, "shadow");
-  smoothProgram_ = link(kSmoothVertex, kSmoothFragment, "edges");
-  stretchProgram_ = link(kSmoothVertex, kStretchFragment, "stretch");
+  smoothProgram_ = link(kRectVertex, kSmoothFragment, "edges");
+  stretchProgram_ = link(kRectVertex, kStretchFragment, "stretch");
   if (!skyProgram_ || !depthProgram_ || !smoothProgram_ || !stretchProgram_) return false;
   auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   u_.skyForward = at(skyProgram_, "uForward");
@@ -599,26 +600,14 @@ void SceneRenderer::present(GLuint image) {
 
 bool SceneRenderer::edgeTarget() {
   if (edgeFbo_ && edgeW_ == sceneW_ && edgeH_ == sceneH_) return true;
-  if (!edgeFbo_) {
-    glGenFramebuffers(1, &edgeFbo_);
-    glGenTextures(1, &edgeColour_);
+  if (!colourTarget(edgeFbo_, edgeColour_, sceneW_, sceneH_, GL_LINEAR)) {
+    Log::error("the edge pass cannot be drawn off screen: edges stay as they are");
+    edgeW_ = edgeH_ = 0;
+    return false;
   }
   edgeW_ = sceneW_;
   edgeH_ = sceneH_;
-  glBindTexture(GL_TEXTURE_2D, edgeColour_);
-  allocateColourTexture(sceneW_, sceneH_, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, edgeColour_, 0);
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!ok) {
-    Log::error("the edge pass cannot be drawn off screen: edges stay as they are");
-    glDeleteFramebuffers(1, &edgeFbo_);
-    glDeleteTextures(1, &edgeColour_);
-    edgeFbo_ = edgeColour_ = 0;
-    edgeW_ = edgeH_ = 0;
-  }
-  return ok;
+  return true;
 }
 
 void SceneRenderer::drawShadows(const ViewSetup& view) {

@@ -339,22 +339,8 @@ constexpr int kTile = 32;  // pixels
 
 bool UiRenderer::cacheTarget(int width, int height) {
   if (cacheFbo_ && width == cacheW_ && height == cacheH_) return true;
-  if (!cacheFbo_) {
-    glGenFramebuffers(1, &cacheFbo_);
-    glGenTextures(1, &cacheColour_);
-  }
-  glBindTexture(GL_TEXTURE_2D, cacheColour_);
-  allocateColourTexture(width, height, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheColour_, 0);
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!ok) {
+  if (!colourTarget(cacheFbo_, cacheColour_, width, height, GL_NEAREST)) {
     Log::error("the UI's texture cannot be made: the UI is drawn straight onto the window");
-    glDeleteFramebuffers(1, &cacheFbo_);
-    glDeleteTextures(1, &cacheColour_);
-    cacheFbo_ = cacheColour_ = 0;
     return false;
   }
   cacheW_ = width;
