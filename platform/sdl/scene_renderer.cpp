@@ -266,13 +266,15 @@ RenderQuality RenderQuality::forLevel(int level) {
     q.shadowMapSize = 512;
     q.shadowReach = 40;
     q.drawDistance = 450;
-    q.renderScale = 0.75f;
+    q.renderScale = 0.7f;
   } else {
     q.clouds = true;
     q.shadowMapSize = 1024;
     q.shadowReach = 60;
     q.smoothEdges = true;
-    q.renderScale = 0.75f;
+    // The edge pass costs software OpenGL about a sixth of the frame; drawing a few pixels fewer
+    // than at three quarters pays for it, and the smoothed edges hide the difference.
+    q.renderScale = 0.7f;
   }
   return q;
 }
