@@ -557,7 +557,11 @@ void Frontend::render() {
   int viewW = 0, viewH = 0;
   quality.viewSize(pw, ph, viewW, viewH);
   collector_.collect(engine_, App::get().sky(), viewW, viewH);
+  renderer_->prepare(collector_, meshes_);
   lap(false, stats_.collect);
+  // Only now the last frame goes onto the screen: its last passes were drawn by software OpenGL's
+  // threads while this one was collected and sorted.
+  presentPending();
   renderer_->render(collector_, meshes_, pw, ph);
   lap(true, stats_.scene);
 
@@ -573,7 +577,17 @@ void Frontend::render() {
   lap(true, stats_.uiDraw);
 
   if (!shotPath_.empty()) writeScreenshot();
+#ifdef __EMSCRIPTEN__
   window_.swap();
+#else
+  if (stageTiming_) {
+    window_.swap();
+  } else {
+    // Shown at the start of the next frame, or by draw() where that frame is not drawn.
+    glFlush();
+    swapPending_ = true;
+  }
+#endif
 #ifdef __EMSCRIPTEN__
   // The page waits for this before it calls the game started.
   if (!readySignalled_)
@@ -587,6 +601,12 @@ void Frontend::render() {
 
   countDrawn();
   stats_.drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void Frontend::presentPending() {
+  if (!swapPending_) return;
+  swapPending_ = false;
+  window_.swap();
 }
 
 // The game's UI, the focus, the ads and the form over it, the key list and the inspector, as
@@ -642,7 +662,10 @@ void Frontend::draw() {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const double since = std::chrono::duration<double>(start - lastDrawn_).count();
-  if (since < std::max(options_.drawInterval, 2 * lastDrawCost_)) return;
+  if (since < std::max(options_.drawInterval, 2 * lastDrawCost_)) {
+    presentPending();
+    return;
+  }
   if (renderer_) renderer_->redrawShadows();
   render();
   lastDrawn_ = Clock::now();

@@ -89,11 +89,13 @@ struct FrameStats {
   double drawMs = 0;  // collecting, drawing and presenting the last frame
   // Where drawMs went. Software OpenGL fills the pixels once the frame is flushed, on threads of
   // its own, so without stage timing (Frontend::setStageTiming) their cost lands in later stages.
-  StageTime collect;      // reading the scene for the 3D view
-  StageTime scene;        // the 3D view: batch, upload, draw calls
+  StageTime collect;      // reading the scene for the 3D view, and its batch
+  StageTime scene;        // the 3D view: upload, draw calls (and swapping the frame before it,
+                          // without stage timing: see Frontend::render())
   StageTime uiBuild;      // UI layout, painting into draw lists, the inspector
   StageTime uiDraw;       // the UI's draw calls
-  StageTime present;      // swapping (and the screenshot, when one is taken)
+  StageTime present;      // swapping with stage timing, handing the frame over without (and
+                          // the screenshot, when one is taken)
   size_t drawn = 0;       // renderers drawn
   size_t culled = 0;      // renderers outside the view
   size_t uiElements = 0;  // UI elements laid out
@@ -180,12 +182,16 @@ class Frontend : public System {
   bool wasTyping_ = false;
   bool added_ = false;
   bool stageTiming_ = false;
+  // A frame is drawn and flushed but not yet swapped onto the screen (see render()).
+  bool swapPending_ = false;
   bool readySignalled_ = false;
   std::filesystem::path shotPath_;
   bool shotOk_ = false;
   FrameStats stats_;
 
   const std::vector<UiNode>& nodesForInput();
+  // Swaps the frame drawn last onto the screen, if it still waits.
+  void presentPending();
   void onKeyDown(const SDL_KeyboardEvent& e);
   void onMouse(const SDL_Event& e);
   void onFinger(const SDL_TouchFingerEvent& e);

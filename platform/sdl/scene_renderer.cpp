@@ -496,17 +496,24 @@ bool SceneRenderer::sceneTarget(int width, int height) {
   return ok;
 }
 
+void SceneRenderer::prepare(const SceneCollector& scene, const MeshLibrary& meshes) {
+  batch_.build(scene, meshes);
+  prepared_ = true;
+}
+
 void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshes, int width,
                            int height) {
   drawCalls_ = 0;
   shadowsRedrawn_ = false;
+  const bool prepared = prepared_;
+  prepared_ = false;
   const ViewSetup& view = scene.view();
   if (!mesh_[0].program) {
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  batch_.build(scene, meshes);
+  if (!prepared) batch_.build(scene, meshes);
   upload();  // even with nothing to draw: the kept vertices may have moved
   if (quality_.shadowMapSize > 0) drawShadows(view);
 
