@@ -562,7 +562,7 @@ void Frontend::render() {
   // Only now the last frame goes onto the screen: its last passes were drawn by software OpenGL's
   // threads while this one was collected and sorted.
   presentPending();
-  renderer_->render(collector_, meshes_, pw, ph);
+  renderer_->render(collector_, pw, ph);
   lap(true, stats_.scene);
 
   buildUi(size);
@@ -577,18 +577,16 @@ void Frontend::render() {
   lap(true, stats_.uiDraw);
 
   if (!shotPath_.empty()) writeScreenshot();
-#ifdef __EMSCRIPTEN__
-  window_.swap();
-#else
-  if (stageTiming_) {
-    window_.swap();
-  } else {
+#ifndef __EMSCRIPTEN__
+  if (!stageTiming_) {
     // Shown at the start of the next frame, or by draw() where that frame is not drawn.
     glFlush();
     swapPending_ = true;
+  } else {
+    window_.swap();
   }
-#endif
-#ifdef __EMSCRIPTEN__
+#else
+  window_.swap();
   // The page waits for this before it calls the game started.
   if (!readySignalled_)
     EM_ASM({

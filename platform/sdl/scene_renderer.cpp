@@ -272,8 +272,8 @@ RenderQuality RenderQuality::forLevel(int level) {
     q.shadowMapSize = 1024;
     q.shadowReach = 60;
     q.smoothEdges = true;
-    // The edge pass costs software OpenGL about a sixth of the frame; drawing a few pixels fewer
-    // than at three quarters pays for it, and the smoothed edges hide the difference.
+    // The edge pass costs software OpenGL about a sixth of the frame; the view's size leaves
+    // room for it, and the smoothed edges hide how few pixels it has.
     q.renderScale = 0.7f;
   }
   return q;
@@ -498,22 +498,17 @@ bool SceneRenderer::sceneTarget(int width, int height) {
 
 void SceneRenderer::prepare(const SceneCollector& scene, const MeshLibrary& meshes) {
   batch_.build(scene, meshes);
-  prepared_ = true;
 }
 
-void SceneRenderer::render(const SceneCollector& scene, const MeshLibrary& meshes, int width,
-                           int height) {
+void SceneRenderer::render(const SceneCollector& scene, int width, int height) {
   drawCalls_ = 0;
   shadowsRedrawn_ = false;
-  const bool prepared = prepared_;
-  prepared_ = false;
   const ViewSetup& view = scene.view();
   if (!mesh_[0].program) {
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  if (!prepared) batch_.build(scene, meshes);
   upload();  // even with nothing to draw: the kept vertices may have moved
   if (quality_.shadowMapSize > 0) drawShadows(view);
 

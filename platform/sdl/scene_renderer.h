@@ -52,11 +52,11 @@ class SceneRenderer {
   // The next frame draws its shadow maps afresh, what stands still too: a picture to be taken,
   // or a frame drawn after frames that were not.
   void redrawShadows() { shadowValid_ = false; }
-  // The frame's triangles from the collector, on the CPU alone (no OpenGL): render() does it
-  // where this was not called first.
+  // The frame's triangles from the collector, on the CPU alone (no OpenGL).
   void prepare(const SceneCollector& scene, const MeshLibrary& meshes);
-  // Draws the view off screen; `width` x `height` is the window's size.
-  void render(const SceneCollector& scene, const MeshLibrary& meshes, int width, int height);
+  // Draws the view off screen, with the triangles of the last prepare(); `width` x `height` is
+  // the window's size.
+  void render(const SceneCollector& scene, int width, int height);
   // The view onto the window (through the edge pass, where the quality has one): before anything
   // is drawn over it (the UI) and after whatever the CPU can do while the view is drawn.
   void finish();
@@ -92,7 +92,6 @@ class SceneRenderer {
   int shadowSize_ = 0, liveMap_ = 0;
   Mat4 shadowViewProj_;
   bool shadowValid_ = false, shadowsRedrawn_ = false;
-  bool prepared_ = false;  // prepare() built this frame's batch
   uint64_t standingKey_ = 0;
   size_t standingCount_ = 0;
   GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
